@@ -263,19 +263,22 @@ void ArticleGrid::sortRows(int column, bool ascending,
 {
     if (column < 0 || column >= m_cols || rows() < 3)
         return;
-    // Sorting row numbers rather than rows leaves the order to record for an undo.
-    std::vector<int> order(size_t(rows() - 1));
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i) + 1;
+    // Sorting row numbers rather than rows leaves the order to record for an undo. Both
+    // vectors grow with the window turning: a million of them made at once stall it.
+    std::vector<int> order;
+    order.reserve(size_t(rows() - 1));
+    std::vector<PackedCells::Key> keys;
+    keys.reserve(m_rows.size());
+    keys.emplace_back(); // the header row is not sorted
+    for (int r = 1; r < rows(); ++r) {
+        order.push_back(r);
+        // Each row's cell is found once, not at every comparison.
+        keys.push_back(m_rows[size_t(r)].cells.key(column));
+        beat();
+    }
     auto sorted = order.begin();
     if (keepFirst)
         sorted = std::stable_partition(order.begin(), order.end(), keepFirst);
-    // Each row's cell is found once, not at every comparison.
-    std::vector<PackedCells::Key> keys(m_rows.size());
-    for (size_t r = 1; r < m_rows.size(); ++r) {
-        keys[r] = m_rows[r].cells.key(column);
-        beat();
-    }
     std::stable_sort(sorted, order.end(), [&](int a, int b) {
         beat();
         const int compared = keys[size_t(a)].compare(keys[size_t(b)]);
@@ -289,10 +292,14 @@ void ArticleGrid::sortRows(int column, bool ascending,
 void ArticleGrid::reorder(const std::vector<int> &order, bool backwards)
 {
     // The row each new row comes from; rows beyond the order (none in practice) keep their place.
-    std::vector<size_t> from(m_rows.size());
-    for (size_t i = 0; i < from.size(); ++i)
-        from[i] = i;
+    std::vector<size_t> from;
+    from.reserve(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        beat();
+        from.push_back(i);
+    }
     for (size_t i = 0; i < order.size(); ++i) {
+        beat();
         if (backwards)
             from[size_t(order[i])] = i + 1;
         else

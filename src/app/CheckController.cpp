@@ -2,7 +2,6 @@
 
 #include "app/CommandRegistry.h"
 #include "app/GridController.h"
-#include "app/WaitCursor.h"
 #include "browse/ArticleGridModel.h"
 #include "check/CheckFix.h"
 #include "check/Finding.h"
@@ -12,6 +11,7 @@
 #include "session/CatalogueSession.h"
 #include "ui/ArticleGridView.h"
 #include "ui/CheckPanel.h"
+#include "ui/WaitCursor.h"
 
 #include <QMainWindow>
 

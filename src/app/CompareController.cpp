@@ -2,7 +2,6 @@
 
 #include "app/CommandRegistry.h"
 #include "app/GridController.h"
-#include "app/WaitCursor.h"
 #include "browse/ArticleSelection.h"
 #include "compare/ComparisonReport.h"
 #include "compare/DifferenceProposals.h"
@@ -12,6 +11,7 @@
 #include "core/SafeFile.h"
 #include "session/CatalogueSession.h"
 #include "ui/ComparisonWindow.h"
+#include "ui/WaitCursor.h"
 
 #include <QFileInfo>
 #include <QHash>

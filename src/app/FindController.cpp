@@ -2,13 +2,13 @@
 
 #include "app/CommandRegistry.h"
 #include "app/GridController.h"
-#include "app/WaitCursor.h"
 #include "browse/ArticleGridModel.h"
 #include "browse/ArticleSearch.h"
 #include "core/AppError.h"
 #include "session/CatalogueSession.h"
 #include "ui/ArticleGridView.h"
 #include "ui/FindBar.h"
+#include "ui/WaitCursor.h"
 
 FindController::FindController(FindBar &bar, CatalogueSession &session, GridController &grid,
                                Prompter &prompter, QObject *parent)

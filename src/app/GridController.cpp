@@ -640,8 +640,14 @@ void GridController::removeLeadingSpaces(int row, int column)
 
 bool GridController::takeProposals(const Proposals &proposals, const QString &caption)
 {
+    // Changed fields keep every group as it is, so the overview takes them too; rows come and go
+    // only in a group.
+    const bool changesRows = std::any_of(proposals.begin(), proposals.end(), [](const Proposal &p) {
+        return p.chosen && p.canTake() &&
+               (p.kind == ProposalKind::NotInList || p.kind == ProposalKind::NoArticle);
+    });
     bool written = false;
-    runStep(caption, "TakeProposals", Overview::Refused, [&] {
+    runStep(caption, "TakeProposals", changesRows ? Overview::Refused : Overview::Allowed, [&] {
         if (!m_session.database())
             return;
         ListUpdate::Applied applied;

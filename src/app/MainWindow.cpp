@@ -9,7 +9,6 @@
 #include "app/SessionCommands.h"
 #include "app/SheetController.h"
 #include "app/TreeController.h"
-#include "app/WaitCursor.h"
 #include "app/WindowAppearance.h"
 #include "browse/ArticleGridModel.h"
 #include "core/AppError.h"
@@ -21,6 +20,7 @@
 #include "ui/GroupTreeView.h"
 #include "ui/Icons.h"
 #include "ui/StatusBarProgress.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAction>

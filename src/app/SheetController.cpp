@@ -2,7 +2,6 @@
 
 #include "app/CommandRegistry.h"
 #include "app/GridController.h"
-#include "app/WaitCursor.h"
 #include "core/AppError.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
@@ -14,6 +13,7 @@
 #include "sheet/ListUpdate.h"
 #include "sheet/SheetExport.h"
 #include "sheet/SheetWriter.h"
+#include "ui/WaitCursor.h"
 
 #include <QFileInfo>
 
@@ -92,8 +92,8 @@ void SheetController::updateFromList()
     if (!m_session.isOpen())
         return;
     m_grid.commitEditor();
-    // The list is matched against every article of the shown group, so it is read to its end.
-    if (m_grid.refusedInOverview() || !m_session.finishLoading())
+    // The list is matched against every article shown, so the view is read to its end.
+    if (!m_session.finishLoading())
         return;
     const QString title = QStringLiteral("Uppdatera från lista");
     const QStringList picked =
@@ -125,7 +125,10 @@ void SheetController::updateFromList()
         return;
     }
     // Window-modal without a nested event loop; it deletes itself when closed.
-    auto *dialog = new ListUpdateDialog(m_grid.grid(), m_session.fieldList(), path, sheets,
+    const ListUpdate::Reach reach = m_session.selection().singleGroupView()
+                                        ? ListUpdate::Reach::Group
+                                        : ListUpdate::Reach::WholeCatalogue;
+    auto *dialog = new ListUpdateDialog(m_grid.grid(), reach, m_session.fieldList(), path, sheets,
                                         std::move(table), m_prompter, m_grid.view()->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &ListUpdateDialog::takeRequested, this,

@@ -1,10 +1,10 @@
 #include "app/TreeController.h"
 
 #include "app/GridController.h"
-#include "app/WaitCursor.h"
 #include "core/AppError.h"
 #include "session/CatalogueSession.h"
 #include "ui/GroupTreeView.h"
+#include "ui/WaitCursor.h"
 
 #include <QScopedValueRollback>
 

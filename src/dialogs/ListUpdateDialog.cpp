@@ -11,6 +11,7 @@
 #include "ui/ChangePreviewView.h"
 #include "ui/FormParts.h"
 #include "ui/Theme.h"
+#include "ui/WaitCursor.h"
 #include "ui/WindowPlacement.h"
 
 #include <QComboBox>
@@ -40,11 +41,13 @@ QString keyText(const QStringList &fields)
 
 } // namespace
 
-ListUpdateDialog::ListUpdateDialog(const ArticleGrid &grid, const FieldList &fields,
-                                   const QString &path, const QStringList &sheets, SheetTable table,
-                                   Prompter &prompter, QWidget *parent)
-    : QDialog(parent), m_grid(grid), m_fields(fields), m_path(path), m_prompter(prompter),
-      m_table(std::move(table)), m_decimalPoint(ListUpdate::decimalPointOf(grid))
+ListUpdateDialog::ListUpdateDialog(const ArticleGrid &grid, ListUpdate::Reach reach,
+                                   const FieldList &fields, const QString &path,
+                                   const QStringList &sheets, SheetTable table, Prompter &prompter,
+                                   QWidget *parent)
+    : QDialog(parent), m_grid(grid), m_reach(reach), m_fields(fields), m_path(path),
+      m_prompter(prompter), m_table(std::move(table)),
+      m_decimalPoint(ListUpdate::decimalPointOf(grid))
 {
     setObjectName(QStringLiteral("frmListUpdate"));
     setWindowTitle(QStringLiteral("Uppdatera från lista - %1").arg(QFileInfo(path).fileName()));
@@ -230,7 +233,8 @@ void ListUpdateDialog::propose()
 {
     Proposals proposals;
     try {
-        proposals = ListUpdate::propose(m_grid, m_table, mapping(), keyFields());
+        WaitCursor wait;
+        proposals = ListUpdate::propose(m_grid, m_table, mapping(), keyFields(), m_reach);
         m_problem->clear();
     } catch (const AppError &e) {
         m_problem->setText(e.description());

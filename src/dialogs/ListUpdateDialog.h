@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/FieldList.h"
+#include "sheet/ListUpdate.h"
 #include "sheet/ProposedChange.h"
 #include "sheet/SheetData.h"
 
@@ -23,9 +24,9 @@ class ListUpdateDialog : public QDialog
     Q_OBJECT
 public:
     // `table` is the first sheet (or the CSV) already read; `sheets` names a workbook's sheets.
-    ListUpdateDialog(const ArticleGrid &grid, const FieldList &fields, const QString &path,
-                     const QStringList &sheets, SheetTable table, Prompter &prompter,
-                     QWidget *parent = nullptr);
+    ListUpdateDialog(const ArticleGrid &grid, ListUpdate::Reach reach, const FieldList &fields,
+                     const QString &path, const QStringList &sheets, SheetTable table,
+                     Prompter &prompter, QWidget *parent = nullptr);
 
     // One field name per list column; empty where the column is not used.
     QStringList mapping() const;
@@ -48,6 +49,7 @@ private:
     void propose();
 
     const ArticleGrid &m_grid;
+    const ListUpdate::Reach m_reach;
     const FieldList &m_fields;
     QString m_path;
     Prompter &m_prompter;

@@ -49,13 +49,13 @@ int ChangePreviewModel::count(ProposalKind kind) const
 int ChangePreviewModel::chosenCount() const
 {
     return int(std::count_if(m_proposals.begin(), m_proposals.end(),
-                             [](const Proposal &p) { return p.chosen; }));
+                             [](const Proposal &p) { return p.chosen && p.canTake(); }));
 }
 
 void ChangePreviewModel::setAllChosen(bool chosen)
 {
     for (const int i : m_visible)
-        m_proposals[i].chosen = chosen;
+        m_proposals[i].chosen = chosen && m_proposals[i].canTake();
     if (!m_visible.empty())
         emit dataChanged(index(0, 0), index(int(m_visible.size()) - 1, ColumnCount - 1));
     emit choiceChanged();
@@ -110,7 +110,7 @@ QVariant ChangePreviewModel::data(const QModelIndex &index, int role) const
     if (index.internalId() == 0) {
         const Proposal &p = m_proposals.at(m_visible[size_t(index.row())]);
         if (role == Qt::CheckStateRole && index.column() == ArticleColumn)
-            return p.chosen ? Qt::Checked : Qt::Unchecked;
+            return p.chosen && p.canTake() ? Qt::Checked : Qt::Unchecked;
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         switch (index.column()) {
@@ -118,10 +118,14 @@ QVariant ChangePreviewModel::data(const QModelIndex &index, int role) const
             return p.label.isEmpty() ? QStringLiteral("(utan nyckel)") : p.label;
         case KindColumn:
             return kindName(p.kind);
-        case NoteColumn:
-            if (!p.note.isEmpty())
-                return p.note;
-            return p.line > 0 ? QStringLiteral("Rad %1 i listan").arg(p.line) : QString();
+        case NoteColumn: {
+            const QString where = !p.note.isEmpty() ? p.note
+                                  : p.line > 0      ? QStringLiteral("Rad %1 i listan").arg(p.line)
+                                                    : QString();
+            if (p.blocked.isEmpty() || where.isEmpty())
+                return where + p.blocked;
+            return where + QStringLiteral(": ") + p.blocked;
+        }
         default:
             return {};
         }
@@ -152,7 +156,10 @@ bool ChangePreviewModel::setData(const QModelIndex &index, const QVariant &value
         return false;
     const bool on = value.toInt() == Qt::Checked;
     if (index.internalId() == 0) {
-        m_proposals[m_visible[size_t(index.row())]].chosen = on;
+        Proposal &p = m_proposals[m_visible[size_t(index.row())]];
+        if (!p.canTake())
+            return false;
+        p.chosen = on;
     } else {
         FieldProposal &f =
             m_proposals[m_visible[size_t(index.internalId() - 1)]].fields[index.row()];
@@ -173,9 +180,8 @@ Qt::ItemFlags ChangePreviewModel::flags(const QModelIndex &index) const
     if (index.column() != ArticleColumn)
         return flags;
     if (index.internalId() == 0) {
-        // A moved article is shown, not taken.
         const Proposal &p = m_proposals.at(m_visible[size_t(index.row())]);
-        return p.kind == ProposalKind::Moved ? flags : flags | Qt::ItemIsUserCheckable;
+        return p.canTake() ? flags | Qt::ItemIsUserCheckable : flags;
     }
     const Proposal &p = m_proposals.at(m_visible[size_t(index.internalId() - 1)]);
     return p.fields.at(index.row()).canTake() ? flags | Qt::ItemIsUserCheckable

@@ -105,7 +105,7 @@ Proposal newArticle(const ArticleGrid &grid, const QStringList &cells, const QLi
 } // namespace
 
 Proposals propose(const ArticleGrid &grid, const SheetTable &list, const QStringList &mapping,
-                  const QStringList &keyFields)
+                  const QStringList &keyFields, Reach reach)
 {
     // Named members, not a structured binding: older compilers refuse those in lambda captures.
     const auto mapped = mappedColumns(grid, mapping, keyFields);
@@ -149,6 +149,9 @@ Proposals propose(const ArticleGrid &grid, const SheetTable &list, const QString
         const QList<int> rows = articles.value(key);
         if (key.isEmpty() || rows.isEmpty()) {
             proposals << newArticle(grid, cells, keys + values, labels.at(qsizetype(i)), line);
+            if (reach == Reach::WholeCatalogue)
+                proposals.last().blocked =
+                    QStringLiteral("välj gruppen i trädet för att lägga till den");
             continue;
         }
         const bool duplicate = rows.size() > 1 || listCount.value(key) > 1;
@@ -181,6 +184,8 @@ Proposals propose(const ArticleGrid &grid, const SheetTable &list, const QString
             proposals << p;
         }
     }
+    if (reach == Reach::WholeCatalogue)
+        return proposals;
     for (int row = 1; row < grid.rows(); ++row) {
         if (mentioned[row])
             continue;
@@ -205,7 +210,7 @@ Applied apply(ArticleGrid &grid, const Proposals &proposals, Database &db)
     std::vector<int> removals;
     QList<const Proposal *> additions;
     for (const Proposal &p : proposals) {
-        if (!p.chosen)
+        if (!p.chosen || !p.canTake())
             continue;
         if (p.kind == ProposalKind::NotInList) {
             if (p.gridRow > 0)
@@ -282,8 +287,11 @@ QChar decimalPointOf(const ArticleGrid &grid)
 {
     static const QRegularExpression comma(QStringLiteral("^-?\\d+,\\d+$"));
     static const QRegularExpression point(QStringLiteral("^-?\\d+\\.\\d+$"));
+    // A few thousand rows tell as well as a million, in a blink.
+    constexpr int kRowsLooked = 4000;
+    const int step = std::max(1, grid.rows() / kRowsLooked);
     qint64 commas = 0, points = 0;
-    for (int row = 1; row < grid.rows(); ++row) {
+    for (int row = 1; row < grid.rows(); row += step) {
         for (int col = 2; col < grid.cols(); ++col) {
             const QString value = grid.text(row, col);
             if (value.size() < 3 || !value.at(0).isDigit())

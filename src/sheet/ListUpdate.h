@@ -18,10 +18,15 @@ class Database;
 // nothing is added or removed unless the user asks for it; so are keys that occur twice.
 namespace ListUpdate {
 
+// What the grid shows. A supplier's list names articles of many groups, so it is matched against
+// the whole catalogue as well; there only fields change: the catalogue's other articles are not
+// "missing from the list", and a new article needs a group to go into.
+enum class Reach { Group, WholeCatalogue };
+
 // `mapping` gives the field each list column fills (empty: unused). Throws AppError when a key
 // field has no column in the list or no column in the grid.
 Proposals propose(const ArticleGrid &grid, const SheetTable &list, const QStringList &mapping,
-                  const QStringList &keyFields);
+                  const QStringList &keyFields, Reach reach = Reach::Group);
 
 struct Applied
 {
@@ -38,7 +43,7 @@ struct Applied
 Applied apply(ArticleGrid &grid, const Proposals &proposals, Database &db);
 
 // The decimal point the catalogue writes numbers with, judged from the grid's values: "," unless
-// more values read like "12.5" than like "12,5".
+// more values read like "12.5" than like "12,5". A large view is judged from rows spread over it.
 QChar decimalPointOf(const ArticleGrid &grid);
 
 } // namespace ListUpdate

@@ -37,7 +37,11 @@ struct Proposal
     bool chosen = false;
     // An added article goes after this grid row (0: first in the grid); -1: after the last.
     int afterGridRow = -1;
-    QString note; // shown beside the article (where it comes from)
+    QString note;    // shown beside the article (where it comes from)
+    QString blocked; // why it can only be shown, not taken; empty when it can be taken
+
+    // A moved article is shown, not taken.
+    bool canTake() const { return kind != ProposalKind::Moved && blocked.isEmpty(); }
 };
 
 using Proposals = QList<Proposal>;

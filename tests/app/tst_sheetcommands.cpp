@@ -21,8 +21,9 @@
 #include <QTest>
 
 // The spreadsheet commands in the window. "Uppdatera från lista...": a supplier's list read,
-// previewed and taken into the shown group as one undo step; bad lists are refused before
-// anything changes. "Exportera till kalkylblad...": what the options dialog chose reaches the file.
+// previewed and taken into the shown group (or, field values only, into the whole catalogue) as
+// one undo step; bad lists are refused before anything changes. "Exportera till kalkylblad...":
+// what the options dialog chose reaches the file.
 class TestSheetCommands : public QObject
 {
     Q_OBJECT
@@ -36,7 +37,7 @@ private slots:
     void anotherSheetOfAWorkbook();
     void badListsChangeNothing_data();
     void badListsChangeNothing();
-    void overviewIsRefused();
+    void overviewUpdatesFieldsAcrossGroups();
     void exportFollowsTheChoices_data();
     void exportFollowsTheChoices();
 
@@ -244,12 +245,38 @@ void TestSheetCommands::badListsChangeNothing()
     QVERIFY(!m_window->session().isEdited());
 }
 
-void TestSheetCommands::overviewIsRefused()
+void TestSheetCommands::overviewUpdatesFieldsAcrossGroups()
 {
+    // A supplier's prices for articles of two groups, and one article the catalogue lacks.
     QVERIFY(m_window->session().show(ArticleSelection::root()));
-    QVERIFY(!runCommand(writeList(QStringLiteral("pris.csv"), "Artnr;Pris\r\nA1;12,00\r\n")));
-    QVERIFY(m_prompter->fileRequests.isEmpty());
-    QCOMPARE(m_window->statusBar()->currentMessage(), GridRules::overviewHint());
+    QPointer<ListUpdateDialog> dialog = runCommand(
+        writeList(QStringLiteral("pris.csv"), "Artnr;Pris\r\nA1;12,00\r\nR1;1,75\r\nX9;1,00\r\n"));
+    QVERIFY(dialog);
+    ChangePreviewModel *model = dialog->preview()->model();
+    QCOMPARE(model->count(ProposalKind::Changed), 2);
+    // The catalogue's other articles are not missing from a supplier's list, and a new article
+    // waits for its group.
+    QCOMPARE(model->count(ProposalKind::NotInList), 0);
+    QCOMPARE(model->count(ProposalKind::NoArticle), 1);
+    model->setAllChosen(true);
+    QCOMPARE(model->chosenCount(), 2);
+
+    const int rows = m_window->grid().rows();
+    QTest::mouseClick(dialog->preview()->takeButton(), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(m_window->grid().rows(), rows);
+    QCOMPARE(cell(2, "PRIS"), QStringLiteral("12,00"));
+    QCOMPARE(cell(6, "PRIS"), QStringLiteral("1,75"));
+    m_window->dispatch(CommandId::Undo);
+    QCOMPARE(cell(6, "PRIS"), QStringLiteral("1,5"));
+    m_window->dispatch(CommandId::Redo);
+    QVERIFY(m_window->session().isEdited());
+
+    m_window->dispatch(CommandId::Save);
+    QVERIFY(!m_window->session().isEdited());
+    QVERIFY(m_window->session().show(ArticleSelection::fromTreeKey(QStringLiteral("!ABCDI020"))));
+    QCOMPARE(cell(2, "PRIS"), QStringLiteral("1,75"));
+    QCOMPARE(cell(1, "TYP"), QStringLiteral("-"));
 }
 
 void TestSheetCommands::exportFollowsTheChoices_data()

@@ -76,20 +76,15 @@ bool CompareController::compareWith(const QString &otherPath)
         connect(m_view, &ComparisonWindow::takeRequested, this, &CompareController::take);
         connect(m_view, &ComparisonWindow::reportRequested, this, &CompareController::saveReport);
     }
-    const QString summary = DifferenceProposals::summary(m_differences);
-    QList<DifferenceProposals::GroupEntry> groups = DifferenceProposals::groups(m_differences);
+    QHash<QString, QString> described;
     try {
-        QHash<QString, QString> described;
         for (const GroupTree::Group &g : m_session.groups())
             described.insert(g.blockName, g.description);
-        for (DifferenceProposals::GroupEntry &g : groups) {
-            if (g.description.isEmpty())
-                g.description = described.value(g.blockName);
-        }
     } catch (const std::exception &) {
         // The names alone still tell the groups apart.
     }
-    m_view->setGroups(groups, summary);
+    m_view->setGroups(DifferenceProposals::groups(m_differences, described),
+                      DifferenceProposals::summary(m_differences));
     m_view->show();
     m_view->raise();
     return true;
@@ -97,11 +92,7 @@ bool CompareController::compareWith(const QString &otherPath)
 
 void CompareController::showGroup(const QString &blockName)
 {
-    const bool onlyInOther = std::any_of(
-        m_differences.groups.begin(), m_differences.groups.end(), [&](const GroupDifference &g) {
-            return g.blockName == blockName && g.kind == GroupDifference::Kind::Added;
-        });
-    if (onlyInOther) {
+    if (DifferenceProposals::onlyInOther(m_differences, blockName)) {
         m_view->showProposals({}, QStringLiteral("Gruppen finns bara i den andra katalogen. Skapa "
                                                  "den först för att kunna ta in dess artiklar."));
         return;

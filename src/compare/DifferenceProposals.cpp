@@ -6,9 +6,12 @@
 #include <QHash>
 #include <QMap>
 
+#include <algorithm>
+
 namespace DifferenceProposals {
 
-QList<GroupEntry> groups(const CatalogueDifferences &differences)
+QList<GroupEntry> groups(const CatalogueDifferences &differences,
+                         const QHash<QString, QString> &described)
 {
     QMap<QString, GroupEntry> byName;
     for (const GroupDifference &g : differences.groups) {
@@ -27,7 +30,19 @@ QList<GroupEntry> groups(const CatalogueDifferences &differences)
             entry.kind = QStringLiteral("Ändrad");
         ++entry.articles;
     }
+    for (GroupEntry &entry : byName) {
+        if (entry.description.isEmpty())
+            entry.description = described.value(entry.blockName);
+    }
     return byName.values();
+}
+
+bool onlyInOther(const CatalogueDifferences &differences, const QString &blockName)
+{
+    return std::any_of(
+        differences.groups.begin(), differences.groups.end(), [&](const GroupDifference &g) {
+            return g.blockName == blockName && g.kind == GroupDifference::Kind::Added;
+        });
 }
 
 QString summary(const CatalogueDifferences &differences)

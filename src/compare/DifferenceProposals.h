@@ -3,6 +3,7 @@
 #include "compare/CatalogueDifferences.h"
 #include "sheet/ProposedChange.h"
 
+#include <QHash>
 #include <QStringList>
 
 class ArticleGrid;
@@ -21,7 +22,13 @@ struct GroupEntry
     QString kind;
     int articles = 0;
 };
-QList<GroupEntry> groups(const CatalogueDifferences &differences);
+// A group without a description of its own in the differences takes the one `described` gives
+// its block name (the open catalogue's groups).
+QList<GroupEntry> groups(const CatalogueDifferences &differences,
+                         const QHash<QString, QString> &described = {});
+
+// Whether only the other catalogue has the group: its articles have no group to go into here.
+bool onlyInOther(const CatalogueDifferences &differences, const QString &blockName);
 
 // The counts of each kind of article difference in a sentence, and the fields left out.
 QString summary(const CatalogueDifferences &differences);

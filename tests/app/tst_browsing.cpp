@@ -595,7 +595,8 @@ void TestBrowsing::comparisonTakesChosenDifferences()
     ComparisonWindow *view = compare->comparisonWindow();
     QCOMPARE(view->groupList()->topLevelItemCount(), 1);
     QTreeWidgetItem *group = view->groupList()->topLevelItem(0);
-    QVERIFY(group->text(0).startsWith("ABCDI010"));
+    // Named with the open catalogue's description: the differences hold none for this group.
+    QCOMPARE(group->text(0), "ABCDI010  Kontaktorer");
     QCOMPARE(group->text(1), "≠ Ändrad");
 
     view->groupList()->setCurrentItem(group);

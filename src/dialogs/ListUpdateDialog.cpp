@@ -80,7 +80,7 @@ void ListUpdateDialog::buildControls(const QStringList &sheets)
     const QStringList both{Schema::kManufacturer, Schema::kArticleNumber};
     m_key->addItem(keyText(both), both);
     m_key->addItem(Schema::kArticleNumber, QStringList{Schema::kArticleNumber});
-    connect(m_key, &QComboBox::activated, this, &ListUpdateDialog::propose);
+    connect(m_key, &QComboBox::activated, this, [this] { propose(true); });
 
     m_mapping = new QTableWidget(0, 2);
     m_mapping->setObjectName(QStringLiteral("tblMapping"));
@@ -200,7 +200,7 @@ void ListUpdateDialog::fillMapping()
     }
     const QStringList key = HeadingMapping::defaultKey(found);
     m_key->setCurrentIndex(key.size() == 1 ? 1 : 0);
-    propose();
+    propose(false);
 }
 
 void ListUpdateDialog::fieldEdited(int listColumn)
@@ -226,11 +226,12 @@ void ListUpdateDialog::fieldEdited(int listColumn)
             }
         }
     }
-    propose();
+    propose(true);
 }
 
-void ListUpdateDialog::propose()
+void ListUpdateDialog::propose(bool keepChoices)
 {
+    const Proposals earlier = keepChoices ? m_preview->model()->proposals() : Proposals();
     Proposals proposals;
     try {
         WaitCursor wait;
@@ -240,4 +241,6 @@ void ListUpdateDialog::propose()
         m_problem->setText(e.description());
     }
     m_preview->setProposals(std::move(proposals));
+    if (keepChoices)
+        m_preview->model()->keepChoicesFrom(earlier);
 }

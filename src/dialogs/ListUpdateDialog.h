@@ -46,7 +46,8 @@ private:
     void readSheet(int sheet);
     void fillMapping();
     void fieldEdited(int listColumn);
-    void propose();
+    // Proposes the changes anew; with `keepChoices`, what the user ticked stays ticked.
+    void propose(bool keepChoices);
 
     const ArticleGrid &m_grid;
     const ListUpdate::Reach m_reach;

@@ -1,6 +1,8 @@
 #include "sheet/ChangePreviewModel.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 ChangePreviewModel::ChangePreviewModel(QObject *parent) : QAbstractItemModel(parent)
 {
@@ -24,6 +26,33 @@ void ChangePreviewModel::setProposals(Proposals proposals)
             m_visible.push_back(i);
     }
     endResetModel();
+    emit choiceChanged();
+}
+
+void ChangePreviewModel::keepChoicesFrom(const Proposals &earlier)
+{
+    // An article is known by its kind, its grid row and its line in the list.
+    const auto identity = [](const Proposal &p) {
+        return std::tuple(int(p.kind), p.gridRow, p.line);
+    };
+    std::map<std::tuple<int, int, int>, const Proposal *> known;
+    for (const Proposal &e : earlier)
+        known.emplace(identity(e), &e);
+    for (Proposal &p : m_proposals) {
+        const auto found = known.find(identity(p));
+        if (found == known.end())
+            continue;
+        const Proposal *was = found->second;
+        p.chosen = was->chosen && p.canTake();
+        for (FieldProposal &f : p.fields) {
+            for (const FieldProposal &e : was->fields) {
+                if (e.field == f.field && e.after == f.after)
+                    f.chosen = e.chosen && f.canTake();
+            }
+        }
+    }
+    if (!m_visible.empty())
+        emit dataChanged(index(0, 0), index(int(m_visible.size()) - 1, ColumnCount - 1));
     emit choiceChanged();
 }
 

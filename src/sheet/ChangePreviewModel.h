@@ -18,6 +18,9 @@ public:
     explicit ChangePreviewModel(QObject *parent = nullptr);
 
     void setProposals(Proposals proposals);
+    // The same articles and fields offered again (the same list mapped anew) keep the ticks the
+    // user gave them; an article or field new to the list keeps its own.
+    void keepChoicesFrom(const Proposals &earlier);
     const Proposals &proposals() const { return m_proposals; }
 
     // What each kind is called here (a comparison says "Tillagd" where a list says "Ingen

@@ -34,6 +34,7 @@ private slots:
     void cleanup();
     void previewTakeUndoRedo();
     void typedFieldNameMapsTheColumn();
+    void ticksSurviveAnotherMapping();
     void anotherSheetOfAWorkbook();
     void badListsChangeNothing_data();
     void badListsChangeNothing();
@@ -182,6 +183,38 @@ void TestSheetCommands::typedFieldNameMapsTheColumn()
     QVERIFY(!dialog->preview()->takeButton()->isEnabled());
     dialog->reject();
     QVERIFY(!m_window->session().isEdited());
+}
+
+void TestSheetCommands::ticksSurviveAnotherMapping()
+{
+    QPointer<ListUpdateDialog> dialog = runCommand(writeList(
+        QStringLiteral("lev.csv"), "Artnr;Pris;Text\r\nA1;12,00;Kontaktor X\r\nA2;6,00;Relä\r\n"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->mapping(), QStringList({"ARTNR", "PRIS", ""}));
+    ChangePreviewModel *model = dialog->preview()->model();
+    QCOMPARE(model->count(ProposalKind::Changed), 2);
+    const auto proposalOf = [&](const QString &label) -> const Proposal & {
+        for (const Proposal &p : model->proposals()) {
+            if (p.label == label)
+                return p;
+        }
+        qFatal("no proposal");
+    };
+    const QModelIndex a2 = model->index(1, ChangePreviewModel::ArticleColumn);
+    QCOMPARE(model->data(a2).toString(), QStringLiteral("A2"));
+    QVERIFY(model->setData(a2, Qt::Unchecked, Qt::CheckStateRole));
+
+    // The third column mapped by hand: the untick stays, the new field comes ticked.
+    QComboBox *text = dialog->fieldChoice(2);
+    text->lineEdit()->setText(QStringLiteral("benämning"));
+    emit text->lineEdit()->editingFinished();
+    QCOMPARE(dialog->mapping(), QStringList({"ARTNR", "PRIS", "BENÄMNING"}));
+    QVERIFY(!proposalOf("A2").chosen);
+    QVERIFY(proposalOf("A1").chosen);
+    QCOMPARE(proposalOf("A1").fields.size(), 2);
+    QVERIFY(proposalOf("A1").fields.at(1).chosen);
+    QCOMPARE(model->chosenCount(), 1);
+    dialog->reject();
 }
 
 void TestSheetCommands::anotherSheetOfAWorkbook()

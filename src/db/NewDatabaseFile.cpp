@@ -40,13 +40,14 @@ NewDatabaseFile::NewDatabaseFile(const QString &finalPath)
         // The file is private until commit and a failure removes it whole, so it needs neither
         // a rollback journal nor syncs while it is built; commit() syncs it once. The index
         // builds after the bulk load scan the whole table once per column: reading it mapped
-        // saves copying every page each time (measured about 20% faster). Sorter threads and
-        // temporary files in memory measured slower (the latter twice as slow at a million
-        // lines), so both stay at their defaults. Pages of 8 KB halve the page reads of every
-        // later pass over the catalogue: the import, the export, the root view and the find
-        // measured 5 to 30 % faster.
+        // saves copying every page each time (measured about 20% faster). Sorting is most of
+        // an index build; one sorter thread sorts a piece while the table is read for the next
+        // (5 to 10 % faster at a million lines; two were slower, as were temporary files in
+        // memory). Pages of 8 KB halve the page reads of every later pass over the catalogue:
+        // the import, the export, the root view and the find measured 5 to 30 % faster.
         m_db.exec(QStringLiteral("PRAGMA page_size = 8192; PRAGMA journal_mode = OFF; "
-                                 "PRAGMA synchronous = OFF; PRAGMA mmap_size = 4294967296"));
+                                 "PRAGMA synchronous = OFF; PRAGMA threads = 1; "
+                                 "PRAGMA mmap_size = 4294967296"));
     } catch (...) {
         discard();
         throw;

@@ -88,6 +88,13 @@ QString ArticleGrid::text(int row, int col) const
     return m_rows[size_t(row)].cells.cell(col);
 }
 
+PackedCells::Key ArticleGrid::cellKey(int row, int col) const
+{
+    if (!valid(row, col))
+        return {};
+    return m_rows[size_t(row)].cells.key(col);
+}
+
 void ArticleGrid::setText(int row, int col, const QString &text)
 {
     if (!valid(row, col))

@@ -64,6 +64,9 @@ public:
     void clear();
 
     QString text(int row, int col) const;
+    // The cell's stored bytes, for a quick look at many cells without a QString each; valid
+    // until the row changes. Empty for a cell outside the grid.
+    PackedCells::Key cellKey(int row, int col) const;
     void setText(int row, int col, const QString &text);
     // Row colour as the stored 32-bit value (0 = the grid's normal background).
     std::uint32_t rowColour(int row) const;

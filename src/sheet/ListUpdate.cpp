@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -38,6 +39,30 @@ namespace {
 QString keyPart(const QString &value)
 {
     return value.trimmed().toCaseFolded();
+}
+
+// keyPart() of a grid cell as UTF-8. Plain ASCII, as nearly every article number is, is folded
+// from the stored bytes without making a QString: a catalogue of a million articles is looked
+// through in a fraction of the time.
+void keyPartOf(const ArticleGrid &grid, int row, int column, QByteArray &out)
+{
+    const PackedCells::Key cell = grid.cellKey(row, column);
+    const char *begin = cell.data;
+    const char *end = cell.data + cell.length;
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (begin < end && blank(*begin))
+        ++begin;
+    while (end > begin && blank(end[-1]))
+        --end;
+    out.resize(end - begin);
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(begin[i]);
+        if (c >= 0x80) {
+            out = keyPart(grid.text(row, column)).toUtf8();
+            return;
+        }
+        out[i] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
 }
 
 QString blockedReason(const QString &value, int length)
@@ -116,8 +141,25 @@ Proposals propose(const ArticleGrid &grid, const SheetTable &list, const QString
                            [&](const Column &k) { return k.grid == column.grid; });
     };
 
+    // Only an article whose key field has a value the list has can pair with a list row; the
+    // field with the most values in the list (the article number, not the maker) tells most.
+    QSet<QByteArray> listParts;
+    Column telling = keys.first();
+    for (const Column &k : keys) {
+        QSet<QByteArray> values;
+        for (const QStringList &cells : list.rows)
+            values.insert(keyPart(cells.value(k.list)).toUtf8());
+        if (values.size() > listParts.size()) {
+            listParts = std::move(values);
+            telling = k;
+        }
+    }
     QHash<QString, QList<int>> articles;
+    QByteArray part;
     for (int row = 1; row < grid.rows(); ++row) {
+        keyPartOf(grid, row, telling.grid, part);
+        if (!listParts.contains(part))
+            continue;
         QStringList parts;
         for (const Column &k : keys)
             parts << keyPart(grid.text(row, k.grid));

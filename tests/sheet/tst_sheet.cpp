@@ -58,6 +58,8 @@ private slots:
     void headingsMap();
     void sheetNamesFitAndDiffer();
     void updateProposesAndAppliesAsOneStep();
+    void updatePairsKeysAsTheyRead_data();
+    void updatePairsKeysAsTheyRead();
     void updateWithoutKeyColumnIsRefused();
     void exportedXlsxReadsBackAsTheGrid();
     void exportedCsvReadsBackAsTheGrid_data();
@@ -287,6 +289,53 @@ void TestSheet::updateProposesAndAppliesAsOneStep()
     grid.redo(edit);
     QCOMPARE(GridFixture::dump(grid), after);
     QVERIFY(grid.cellChanged(1, 5));
+}
+
+void TestSheet::updatePairsKeysAsTheyRead_data()
+{
+    QTest::addColumn<QString>("stored"); // the article number in the catalogue
+    QTest::addColumn<QString>("listed"); // and in the list
+    QTest::addColumn<bool>("pairs");
+
+    QTest::newRow("same") << "A-1"
+                          << "A-1" << true;
+    QTest::newRow("letter case") << "ab-1"
+                                 << "AB-1" << true;
+    QTest::newRow("spaces and a tab around") << " A-1\t"
+                                             << "A-1 " << true;
+    QTest::newRow("Swedish letters") << "ÅÄÖ-1"
+                                     << "åäö-1" << true;
+    QTest::newRow("beyond Windows-1252") << "Ω-1"
+                                         << "ω-1" << true;
+    QTest::newRow("no-break space is a space") << QStringLiteral("A-1\u00a0") << "A-1" << true;
+    QTest::newRow("a longer number") << "A-1"
+                                     << "A-10" << false;
+    QTest::newRow("a space inside") << "A 1"
+                                    << "A1" << false;
+}
+
+void TestSheet::updatePairsKeysAsTheyRead()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, listed);
+    QFETCH(bool, pairs);
+    // Every way of viewing the catalogue pairs alike, the whole catalogue included.
+    for (const ListUpdate::Reach reach :
+         {ListUpdate::Reach::Group, ListUpdate::Reach::WholeCatalogue}) {
+        ArticleGrid grid =
+            GridFixture::make(kHeader, {QStringLiteral("1|K|1|ABB|X-1|1,00"),
+                                        QStringLiteral("2|K|2|ABB|%1|1,00").arg(stored)});
+        SheetTable list;
+        list.headings = {"Art.nr", "Pris"};
+        list.rows = {{listed, "2,00"}};
+        list.lines = {2};
+        const Proposals proposals =
+            ListUpdate::propose(grid, list, {"ARTNR", "PRIS"}, {"ARTNR"}, reach);
+        const bool changed = std::any_of(proposals.begin(), proposals.end(), [](const Proposal &p) {
+            return p.kind == ProposalKind::Changed && p.gridRow == 2;
+        });
+        QCOMPARE(changed, pairs);
+    }
 }
 
 void TestSheet::updateWithoutKeyColumnIsRefused()

@@ -162,7 +162,7 @@ QVariant ChangePreviewModel::data(const QModelIndex &index, int role) const
     const Proposal &p = m_proposals.at(m_visible[size_t(index.internalId() - 1)]);
     const FieldProposal &f = p.fields.at(index.row());
     if (role == Qt::CheckStateRole && index.column() == ArticleColumn)
-        return f.chosen && f.canTake() ? Qt::Checked : Qt::Unchecked;
+        return f.chosen && f.canTake() && p.canTake() ? Qt::Checked : Qt::Unchecked;
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
@@ -190,9 +190,9 @@ bool ChangePreviewModel::setData(const QModelIndex &index, const QVariant &value
             return false;
         p.chosen = on;
     } else {
-        FieldProposal &f =
-            m_proposals[m_visible[size_t(index.internalId() - 1)]].fields[index.row()];
-        if (!f.canTake())
+        Proposal &p = m_proposals[m_visible[size_t(index.internalId() - 1)]];
+        FieldProposal &f = p.fields[index.row()];
+        if (!f.canTake() || !p.canTake())
             return false;
         f.chosen = on;
     }
@@ -212,9 +212,10 @@ Qt::ItemFlags ChangePreviewModel::flags(const QModelIndex &index) const
         const Proposal &p = m_proposals.at(m_visible[size_t(index.row())]);
         return p.canTake() ? flags | Qt::ItemIsUserCheckable : flags;
     }
+    // A field of an article that can only be shown is shown the same way.
     const Proposal &p = m_proposals.at(m_visible[size_t(index.internalId() - 1)]);
-    return p.fields.at(index.row()).canTake() ? flags | Qt::ItemIsUserCheckable
-                                              : flags & ~Qt::ItemIsEnabled;
+    return p.canTake() && p.fields.at(index.row()).canTake() ? flags | Qt::ItemIsUserCheckable
+                                                             : flags & ~Qt::ItemIsEnabled;
 }
 
 QVariant ChangePreviewModel::headerData(int section, Qt::Orientation orientation, int role) const

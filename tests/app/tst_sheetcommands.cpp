@@ -291,6 +291,10 @@ void TestSheetCommands::overviewUpdatesFieldsAcrossGroups()
     // waits for its group.
     QCOMPARE(model->count(ProposalKind::NotInList), 0);
     QCOMPARE(model->count(ProposalKind::NoArticle), 1);
+    const QModelIndex newArticle = model->index(2, ChangePreviewModel::ArticleColumn);
+    QCOMPARE(model->data(newArticle).toString(), QStringLiteral("X9"));
+    QVERIFY(!(model->flags(newArticle) & Qt::ItemIsUserCheckable));
+    QVERIFY(!(model->flags(model->index(0, 0, newArticle)) & Qt::ItemIsUserCheckable));
     model->setAllChosen(true);
     QCOMPARE(model->chosenCount(), 2);
 

@@ -2,6 +2,9 @@
 #include "check/Rules.h"
 #include "db/Database.h"
 #include "db/Schema.h"
+#include "db/TdsExport.h"
+
+#include <QSet>
 
 namespace {
 
@@ -51,11 +54,30 @@ void accessories(CheckContext &context)
     }
 }
 
+// The "=" lines every export adds for the product's standard groups, as block name + "=" +
+// target. One whose group this catalogue lacks waits for it: the user did not write it, and
+// taking it away only makes the next export add it again.
+QSet<QString> standardEquivalences(Database &db)
+{
+    QSet<QString> lines;
+    QString prefix;
+    try {
+        prefix = TdsExport::libraryPrefix(db);
+    } catch (const std::exception &) {
+        return lines; // no groups, so no prefix: the export adds none either
+    }
+    for (const EquivalenceCodePair &pair : EquivalenceCodePairs)
+        lines.insert(prefix + QLatin1String(pair.code) + QLatin1Char('=') + prefix +
+                     QLatin1String(pair.target));
+    return lines;
+}
+
 // A "=" line names the group it stands for; the export leaves it out when that is missing.
 void equivalences(CheckContext &context)
 {
     if (context.eqvDesignation.isEmpty())
         return;
+    const QSet<QString> standard = standardEquivalences(context.db);
     Statement rows = context.db.prepare(
         QStringLiteral("SELECT BL_NAME, RAD, target FROM (SELECT BL_NAME, RAD, "
                        "TRIM(SUBSTR(%1, 2)) AS target FROM Eqv WHERE SUBSTR(%1, 1, 1) = '=') "
@@ -63,13 +85,19 @@ void equivalences(CheckContext &context)
                        "AND NOT EXISTS (SELECT 1 FROM Eqv WHERE BL_NAME = e.target) "
                        "ORDER BY BL_NAME, RAD")
             .arg(quoteIdentifier(context.eqvDesignation)));
-    while (rows.step())
-        context.add("eqv-missing-target", Severity::Warning,
-                    QStringLiteral("Ekvivalensraden pekar på gruppen %1, som inte finns; "
-                                   "exporten utelämnar raden.")
-                        .arg(rows.text(2)),
+    while (rows.step()) {
+        const bool waits = standard.contains(rows.text(0) + QLatin1Char('=') + rows.text(2));
+        context.add(waits ? "eqv-standard-waiting" : "eqv-missing-target",
+                    waits ? Severity::Info : Severity::Warning,
+                    waits ? QStringLiteral("Standardekvivalensen som exporten lägger till väntar "
+                                           "på gruppen %1; den skrivs när gruppen finns.")
+                                .arg(rows.text(2))
+                          : QStringLiteral("Ekvivalensraden pekar på gruppen %1, som inte finns; "
+                                           "exporten utelämnar raden.")
+                                .arg(rows.text(2)),
                     QLatin1String(Schema::kEqv), rows.text(0), rowNumberAt(rows, 1), {},
                     context.eqvDesignation);
+    }
 }
 
 } // namespace

@@ -102,6 +102,11 @@ void TestCatalogueCheck::findings_data()
     QTest::newRow("equivalence to a missing group")
         << QStringList{"UPDATE Eqv SET \"BENÄMNING\" = '=ABCDI099'"}
         << QStringList{"eqv-missing-target Eqv ABCDI071 5 BENÄMNING"};
+    // Added by every export for a standard group this catalogue does not have.
+    QTest::newRow("standard equivalence waiting for its group")
+        << QStringList{"INSERT INTO Eqv (RAD, BL_NAME, \"BENÄMNING\") "
+                       "VALUES (9, 'ABCDI061', '=ABCDI060')"}
+        << QStringList{"eqv-standard-waiting Eqv ABCDI061 9 BENÄMNING"};
     QTest::newRow("row number twice")
         << QStringList{"UPDATE Articles SET RAD = 1 " + second}
         << QStringList{"row-number-duplicate Articles ABCDI010 1 RAD"};

@@ -642,12 +642,9 @@ bool GridController::takeProposals(const Proposals &proposals, const QString &ca
 {
     // Changed fields keep every group as it is, so the overview takes them too; rows come and go
     // only in a group.
-    const bool changesRows = std::any_of(proposals.begin(), proposals.end(), [](const Proposal &p) {
-        return p.chosen && p.canTake() &&
-               (p.kind == ProposalKind::NotInList || p.kind == ProposalKind::NoArticle);
-    });
+    const Overview overview = changesRows(proposals) ? Overview::Refused : Overview::Allowed;
     bool written = false;
-    runStep(caption, "TakeProposals", changesRows ? Overview::Refused : Overview::Allowed, [&] {
+    runStep(caption, "TakeProposals", overview, [&] {
         if (!m_session.database())
             return;
         ListUpdate::Applied applied;

@@ -84,7 +84,7 @@ void ListUpdateDialog::buildControls(const QStringList &sheets)
 
     m_mapping = new QTableWidget(0, 2);
     m_mapping->setObjectName(QStringLiteral("tblMapping"));
-    m_mapping->setAccessibleName(QStringLiteral("Kolumner"));
+    m_mapping->setAccessibleName(QStringLiteral("Listans kolumner och fälten de fyller"));
     m_mapping->setHorizontalHeaderLabels(
         {QStringLiteral("Kolumn i listan"), QStringLiteral("Fält")});
     m_mapping->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

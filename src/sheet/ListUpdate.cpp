@@ -32,6 +32,14 @@ QString proposalKindName(ProposalKind kind)
     return {};
 }
 
+bool changesRows(const Proposals &proposals)
+{
+    return std::any_of(proposals.begin(), proposals.end(), [](const Proposal &p) {
+        return p.chosen && p.canTake() &&
+               (p.kind == ProposalKind::NotInList || p.kind == ProposalKind::NoArticle);
+    });
+}
+
 namespace ListUpdate {
 
 namespace {

@@ -48,3 +48,6 @@ using Proposals = QList<Proposal>;
 
 // "Ändrad", "Saknas i listan", "Ingen artikel", "Dubblettnyckel", "För långt värde", "Flyttad".
 QString proposalKindName(ProposalKind kind);
+
+// Whether taking the chosen proposals adds or removes articles, not only changes fields.
+bool changesRows(const Proposals &proposals);

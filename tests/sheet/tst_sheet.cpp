@@ -60,6 +60,7 @@ private slots:
     void updateProposesAndAppliesAsOneStep();
     void updatePairsKeysAsTheyRead_data();
     void updatePairsKeysAsTheyRead();
+    void onlyTakenRowProposalsChangeRows();
     void updateWithoutKeyColumnIsRefused();
     void exportedXlsxReadsBackAsTheGrid();
     void exportedCsvReadsBackAsTheGrid_data();
@@ -336,6 +337,24 @@ void TestSheet::updatePairsKeysAsTheyRead()
         });
         QCOMPARE(changed, pairs);
     }
+}
+
+void TestSheet::onlyTakenRowProposalsChangeRows()
+{
+    // What the overview may take: field changes, and rows only shown or left unticked.
+    Proposal changed;
+    changed.chosen = true;
+    Proposal added;
+    added.kind = ProposalKind::NoArticle;
+    Proposal removed;
+    removed.kind = ProposalKind::NotInList;
+    QVERIFY(!changesRows({changed, added, removed}));
+    added.chosen = true;
+    QVERIFY(changesRows({changed, added}));
+    added.blocked = QStringLiteral("välj gruppen");
+    QVERIFY(!changesRows({changed, added}));
+    removed.chosen = true;
+    QVERIFY(changesRows({removed}));
 }
 
 void TestSheet::updateWithoutKeyColumnIsRefused()

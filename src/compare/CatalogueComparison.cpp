@@ -1,6 +1,7 @@
 #include "compare/CatalogueComparison.h"
 
 #include "compare/CatalogueSource.h"
+#include "compare/FieldMapping.h"
 #include "compare/RowKeys.h"
 #include "core/AppError.h"
 #include "core/Progress.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -30,45 +32,40 @@ qsizetype indexOfField(const FieldList &fields, const QString &name)
     return -1;
 }
 
+// The field descriptions' differences, and the fields compared: a renamed field is one field
+// under its new name.
 void compareFields(const FieldList &a, const FieldList &b, CatalogueDifferences &result)
 {
     using Kind = FieldDifference::Kind;
-    QList<qsizetype> removed;
+    const FieldMapping mapping(a, b);
     for (qsizetype i = 1; i < a.size(); ++i) {
         const FieldDesc &field = a.at(i);
-        const qsizetype j = indexOfField(b, field.Name);
+        const qsizetype j = mapping.inB(i);
         if (j < 0) {
-            removed << i;
+            result.leftOutFields << field.Name;
+            result.fields << FieldDifference{
+                Kind::Removed, field.Name, {}, field.Length, 0, {}, {}};
             continue;
         }
-        result.comparedFields << field.Name;
-        if (field.Length != b.at(j).Length)
-            result.fields << FieldDifference{Kind::Length,   field.Name, {}, field.Length,
-                                             b.at(j).Length, {},         {}};
-        else if (field.Description != b.at(j).Description)
-            result.fields << FieldDifference{Kind::Description,  field.Name,   {},
-                                             field.Length,       field.Length, field.Description,
-                                             b.at(j).Description};
+        const FieldDesc &other = b.at(j);
+        result.comparedFieldsA << field.Name;
+        result.comparedFields << other.Name;
+        if (mapping.isRenamed(i))
+            result.fields << FieldDifference{Kind::Renamed, field.Name, other.Name, field.Length,
+                                             other.Length,  {},         {}};
+        if (field.Length != other.Length)
+            result.fields << FieldDifference{Kind::Length, other.Name, {}, field.Length,
+                                             other.Length, {},         {}};
+        else if (field.Description != other.Description)
+            result.fields << FieldDifference{Kind::Description, other.Name,   {},
+                                             field.Length,      field.Length, field.Description,
+                                             other.Description};
     }
     for (qsizetype j = 1; j < b.size(); ++j) {
-        const FieldDesc &field = b.at(j);
-        if (indexOfField(a, field.Name) >= 0)
+        if (mapping.inA(j) >= 0)
             continue;
-        result.leftOutFields << field.Name;
-        // A field gone from the same place where a new one stands was renamed.
-        if (removed.contains(j) && a.at(j).Length == field.Length) {
-            removed.removeOne(j);
-            result.fields << FieldDifference{
-                Kind::Renamed, a.at(j).Name, field.Name, a.at(j).Length, field.Length, {}, {}};
-            result.leftOutFields << a.at(j).Name;
-            continue;
-        }
-        result.fields << FieldDifference{Kind::Added, field.Name, {}, 0, field.Length, {}, {}};
-    }
-    for (qsizetype i : removed) {
-        result.leftOutFields << a.at(i).Name;
-        result.fields << FieldDifference{
-            Kind::Removed, a.at(i).Name, {}, a.at(i).Length, 0, {}, {}};
+        result.leftOutFields << b.at(j).Name;
+        result.fields << FieldDifference{Kind::Added, b.at(j).Name, {}, 0, b.at(j).Length, {}, {}};
     }
 }
 
@@ -142,187 +139,83 @@ ArticleDifference articleDifference(ArticleDifference::Kind kind, const QString 
     return d;
 }
 
+// The place of a line among the lines of its group, 1-based: `alias` is a row of <schema>.Articles.
+QString placeOf(const QString &schema, const QString &alias)
+{
+    return QStringLiteral("(SELECT COUNT(*) FROM %1.Articles AS c WHERE c.BL_NAME = %2.BL_NAME AND "
+                          "(c.RAD < %2.RAD OR (c.RAD = %2.RAD AND c.rowid <= %2.rowid)))")
+        .arg(q(schema), alias);
+}
+
+// "typ 1 · NK-HB-11F Hjälpkontaktblock 1NO+1NC": how people name an article.
+QString articleLabel(const QString &type, const QString &number, const QString &name)
+{
+    QStringList rest;
+    for (const QString &part : {number, name}) {
+        if (!part.isEmpty())
+            rest << part;
+    }
+    const QString head = QStringLiteral("typ %1").arg(type);
+    return rest.isEmpty() ? head : head + QStringLiteral(" · ") + rest.join(QLatin1Char(' '));
+}
+
 // Pairs the articles of two sides and reads what differs. Temporary tables are named after
-// the prefix: <prefix>_da, <prefix>_db (digests of every line), <prefix>_a, <prefix>_b (text keys
-// of the lines that need a closer look) and <prefix>_pairs.
+// the prefix: <prefix>_da, <prefix>_db (digests of every line), <prefix>_pairs.
 //
-// A key found once on each side pairs at once. Only the groups holding a key found twice on a
-// side go through the careful pairing (alike lines first, then by place), so two versions of a
-// million lines cost about two passes over each.
+// A key found once on each side pairs at once; the lines of a key found more than once on a
+// side pair in row order, the k-th in A with the k-th in B. So two versions of a million lines
+// cost about two passes over each.
 class ArticlePairing
 {
 public:
     ArticlePairing(Database &db, const CatalogueComparison::Side &a,
-                   const CatalogueComparison::Side &b, const QString &prefix,
-                   CatalogueDifferences &result)
-        : m_db(db), m_a(a), m_b(b), m_linesA(prefix + QStringLiteral("_da")),
-          m_linesB(prefix + QStringLiteral("_db")), m_keysA(prefix + QStringLiteral("_a")),
-          m_keysB(prefix + QStringLiteral("_b")), m_pairs(prefix + QStringLiteral("_pairs")),
+                   const CatalogueComparison::Side &b, const QStringList &keyA,
+                   const QStringList &keyB, const QString &prefix, CatalogueDifferences &result)
+        : m_db(db), m_a(a), m_b(b), m_keyA(keyA), m_keyB(keyB),
+          m_linesA(prefix + QStringLiteral("_da")), m_linesB(prefix + QStringLiteral("_db")),
+          m_twice(prefix + QStringLiteral("_twice")), m_pairs(prefix + QStringLiteral("_pairs")),
           m_links(prefix + QStringLiteral("_pairs_links")), m_result(result)
     {
     }
 
     void run()
     {
-        RowKeys::buildArticleDigests(m_db, m_a.schema, m_linesA, m_result.keyFields,
-                                     m_result.comparedFields);
-        RowKeys::buildArticleDigests(m_db, m_b.schema, m_linesB, m_result.keyFields,
-                                     m_result.comparedFields);
-        RowKeys::drop(m_db, m_links);
-        m_db.exec(QStringLiteral("CREATE TEMP TABLE %1 (ra INTEGER PRIMARY KEY, rb INTEGER "
-                                 "UNIQUE)")
-                      .arg(q(m_links)));
-        const bool careful = pairUniqueKeys();
-        if (careful) {
-            RowKeys::buildArticleKeys(m_db, m_a.schema, m_keysA, m_result.keyFields,
-                                      m_result.comparedFields, m_keysA + QStringLiteral("_only"));
-            RowKeys::buildArticleKeys(m_db, m_b.schema, m_keysB, m_result.keyFields,
-                                      m_result.comparedFields, m_keysB + QStringLiteral("_only"));
-            pair();
-        }
+        RowKeys::buildArticleDigests(m_db, m_a.schema, m_linesA, m_keyA, m_result.comparedFieldsA);
+        RowKeys::buildArticleDigests(m_db, m_b.schema, m_linesB, m_keyB, m_result.comparedFields);
+        pairByKey();
         buildPairs();
-        readUnpaired(m_linesA, QStringLiteral("ra"), m_a.schema, ArticleDifference::Kind::Removed);
-        readUnpaired(m_linesB, QStringLiteral("rb"), m_b.schema, ArticleDifference::Kind::Added);
+        readUnpaired(m_linesA, QStringLiteral("ra"), m_a, ArticleDifference::Kind::Removed);
+        readUnpaired(m_linesB, QStringLiteral("rb"), m_b, ArticleDifference::Kind::Added);
         readChanged();
         readMoved();
-        if (careful)
-            readDuplicates();
+        readDuplicates();
         // The pairs and the lines stay: a merge reads them after the comparison.
-        for (const QString &table : {m_keysA, m_keysB, m_keysA + QStringLiteral("_only"),
-                                     m_keysB + QStringLiteral("_only"), m_hardGroups()})
-            RowKeys::drop(m_db, table);
+        RowKeys::drop(m_db, m_twice);
     }
 
 private:
-    QString m_hardGroups() const { return m_pairs + QStringLiteral("_hard"); }
-
-    // Pairs the lines whose key is found once on each side, outside the groups that hold a key
-    // found twice; those groups' other lines are left for the careful pairing, whose places they
-    // give. Answers whether any are left.
-    bool pairUniqueKeys()
+    void pairByKey()
     {
-        const QString hard = m_hardGroups();
-        RowKeys::drop(m_db, hard);
-        const QString twice = hard + QStringLiteral("_keys");
-        RowKeys::drop(m_db, twice);
-        m_db.exec(QStringLiteral("CREATE TEMP TABLE %1 (kd PRIMARY KEY) WITHOUT ROWID; "
-                                 "INSERT OR IGNORE INTO %1 SELECT kd FROM %2 GROUP BY kd "
+        RowKeys::drop(m_db, m_links);
+        RowKeys::drop(m_db, m_twice);
+        m_db.exec(QStringLiteral("CREATE TEMP TABLE %1 (ra INTEGER PRIMARY KEY, rb INTEGER "
+                                 "UNIQUE); "
+                                 "CREATE TEMP TABLE %2 (kd PRIMARY KEY) WITHOUT ROWID; "
+                                 "INSERT OR IGNORE INTO %2 SELECT kd FROM %3 GROUP BY kd "
                                  "HAVING COUNT(*) > 1; "
-                                 "INSERT OR IGNORE INTO %1 SELECT kd FROM %3 GROUP BY kd "
-                                 "HAVING COUNT(*) > 1; "
-                                 "CREATE TEMP TABLE %4 (grp PRIMARY KEY) WITHOUT ROWID; "
-                                 "INSERT OR IGNORE INTO %4 SELECT grp FROM %2 WHERE kd IN %1; "
-                                 "INSERT OR IGNORE INTO %4 SELECT grp FROM %3 WHERE kd IN %1;")
-                      .arg(q(twice), q(m_linesA), q(m_linesB), q(hard)));
-        // The lines of a hard group are left for the careful pairing, which needs their places.
+                                 "INSERT OR IGNORE INTO %2 SELECT kd FROM %4 GROUP BY kd "
+                                 "HAVING COUNT(*) > 1;")
+                      .arg(q(m_links), q(m_twice), q(m_linesA), q(m_linesB)));
         m_db.exec(QStringLiteral("INSERT INTO %1 SELECT x.rid, y.rid FROM %2 AS x JOIN %3 AS y "
-                                 "ON y.kd = x.kd WHERE x.kd NOT IN %4 AND "
-                                 "NOT (x.grp IN %5 AND y.grp IN %5)")
-                      .arg(q(m_links), q(m_linesA), q(m_linesB), q(twice), q(hard)));
-        RowKeys::drop(m_db, twice);
-        bool left = false;
-        for (const auto &[lines, only, side] :
-             {std::tuple{m_linesA, m_keysA + QStringLiteral("_only"), QStringLiteral("ra")},
-              std::tuple{m_linesB, m_keysB + QStringLiteral("_only"), QStringLiteral("rb")}}) {
-            RowKeys::drop(m_db, only);
-            m_db.exec(QStringLiteral("CREATE TEMP TABLE %1 (rid INTEGER PRIMARY KEY); INSERT INTO "
-                                     "%1 SELECT rid FROM %2 AS k WHERE grp IN %3 AND NOT EXISTS "
-                                     "(SELECT 1 FROM %4 AS l WHERE l.%5 = k.rid)")
-                          .arg(q(only), q(lines), q(hard), q(m_links), side));
-            left =
-                left || m_db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(q(only)))
-                            .toBool();
-        }
-        return left;
-    }
-
-    // Lines alike in every field pair first under their key, so a line removed among several of
-    // one key does not shift the pairing of the others. The rest pair where they stand: after
-    // the same paired line on both sides; what is left of a key last, in row order.
-    void pair()
-    {
-        const QString &links = m_links;
-        const QString alike = QStringLiteral(
-            "(SELECT rid, key, content, ROW_NUMBER() OVER (PARTITION BY key, content "
-            "ORDER BY rad, rid) AS n FROM %1)");
+                                 "ON y.kd = x.kd WHERE x.kd NOT IN %4")
+                      .arg(q(m_links), q(m_linesA), q(m_linesB), q(m_twice)));
+        const QString inOrder =
+            QStringLiteral("(SELECT rid, kd, ROW_NUMBER() OVER (PARTITION BY kd ORDER BY rad, "
+                           "rid) AS n FROM %1 WHERE kd IN %2)");
         m_db.exec(QStringLiteral("INSERT INTO %1 SELECT x.rid, y.rid FROM %2 AS x JOIN %3 AS y "
-                                 "ON y.key = x.key AND y.content = x.content AND y.n = x.n")
-                      .arg(q(links), alike.arg(q(m_keysA)), alike.arg(q(m_keysB))));
-        pairInPlace(links);
-        const QString rest =
-            QStringLiteral("(SELECT rid, key, ROW_NUMBER() OVER (PARTITION BY key ORDER BY rad, "
-                           "rid) AS n FROM %1 AS k WHERE NOT EXISTS (SELECT 1 FROM %2 AS l "
-                           "WHERE l.%3 = k.rid))");
-        m_db.exec(QStringLiteral("INSERT INTO %1 SELECT x.rid, y.rid FROM %2 AS x JOIN %3 AS y "
-                                 "ON y.key = x.key AND y.n = x.n")
-                      .arg(q(links), rest.arg(q(m_keysA), q(links), QStringLiteral("ra")),
-                           rest.arg(q(m_keysB), q(links), QStringLiteral("rb"))));
-    }
-
-    // A changed line stands after the same paired line (its anchor, a place in A's group) on
-    // both sides. Among the unpaired lines of one key at one anchor, the most alike pair first;
-    // only these few lines reach C++.
-    void pairInPlace(const QString &links)
-    {
-        const QString leftA = m_pairs + QStringLiteral("_left_a");
-        const QString leftB = m_pairs + QStringLiteral("_left_b");
-        RowKeys::drop(m_db, leftA);
-        RowKeys::drop(m_db, leftB);
-        m_db.exec(
-            QStringLiteral(
-                "CREATE TEMP TABLE %4 AS WITH pa AS (SELECT k.rid, k.key, k.grp, "
-                "l.ra IS NOT NULL AS paired, "
-                "ROW_NUMBER() OVER (PARTITION BY k.grp ORDER BY k.rad, k.rid) AS pos "
-                "FROM %2 AS k LEFT JOIN %1 AS l ON l.ra = k.rid) "
-                "SELECT * FROM (SELECT rid, key, grp, paired, pos, IFNULL(MAX(CASE WHEN paired "
-                "THEN pos END) OVER (PARTITION BY grp ORDER BY pos), 0) AS anchor FROM pa); "
-                "CREATE TEMP TABLE %5 AS WITH pb AS (SELECT k.rid, k.key, k.grp, "
-                "l.rb IS NOT NULL AS paired, p.pos AS partner, "
-                "ROW_NUMBER() OVER (PARTITION BY k.grp ORDER BY k.rad, k.rid) AS pos "
-                "FROM %3 AS k LEFT JOIN %1 AS l ON l.rb = k.rid LEFT JOIN %4 AS p "
-                "ON p.rid = l.ra) "
-                "SELECT rid, key, grp, paired, pos, IFNULL(MAX(partner) OVER (PARTITION "
-                "BY grp ORDER BY pos), 0) AS anchor FROM pb; "
-                "DELETE FROM %4 WHERE paired; DELETE FROM %5 WHERE paired; "
-                "CREATE INDEX temp.%6 ON %5 (key, grp, anchor); "
-                "CREATE INDEX temp.%7 ON %4 (key, grp, anchor);")
-                .arg(q(links), q(m_keysA), q(m_keysB), q(leftA), q(leftB),
-                     q(leftB + QStringLiteral("_place")), q(leftA + QStringLiteral("_place"))));
-        pairMostAlike(links, leftA, leftB);
-        RowKeys::drop(m_db, leftA);
-        RowKeys::drop(m_db, leftB);
-    }
-
-    void pairMostAlike(const QString &links, const QString &leftA, const QString &leftB)
-    {
-        QStringList alike;
-        for (const QString &field : m_result.comparedFields)
-            alike << QStringLiteral("(IFNULL(x.%1, '') = IFNULL(y.%1, ''))").arg(q(field));
-        // A place holding many lines on both sides is left to row order: no quadratic pairing.
-        Statement candidates = m_db.prepare(
-            QStringLiteral("SELECT a.rid, b.rid FROM %1 AS a JOIN %2 AS b ON b.key = a.key AND "
-                           "b.grp = a.grp AND b.anchor = a.anchor JOIN %3.Articles AS x ON "
-                           "x.rowid = a.rid JOIN %4.Articles AS y ON y.rowid = b.rid "
-                           "WHERE (SELECT COUNT(*) FROM %1 AS c WHERE c.key = a.key AND c.grp = "
-                           "a.grp AND c.anchor = a.anchor) <= 64 AND (SELECT COUNT(*) FROM %2 AS "
-                           "c WHERE c.key = b.key AND c.grp = b.grp AND c.anchor = b.anchor) <= 64 "
-                           "ORDER BY %5 DESC, a.pos, b.pos")
-                .arg(q(leftA), q(leftB), q(m_a.schema), q(m_b.schema),
-                     alike.isEmpty() ? QStringLiteral("0") : alike.join(QStringLiteral(" + "))));
-        Statement insert =
-            m_db.prepare(QStringLiteral("INSERT INTO %1 (ra, rb) VALUES (?, ?)").arg(q(links)));
-        QSet<qint64> usedA;
-        QSet<qint64> usedB;
-        while (candidates.step()) {
-            const qint64 a = candidates.int64(0);
-            const qint64 b = candidates.int64(1);
-            if (usedA.contains(a) || usedB.contains(b))
-                continue;
-            usedA.insert(a);
-            usedB.insert(b);
-            insert.bind(1, a).bind(2, b).run();
-            insert.reset();
-        }
+                                 "ON y.kd = x.kd AND y.n = x.n")
+                      .arg(q(m_links), inOrder.arg(q(m_linesA), q(m_twice)),
+                           inOrder.arg(q(m_linesB), q(m_twice))));
     }
 
     void buildPairs()
@@ -340,24 +233,36 @@ private:
                       .arg(q(m_pairs + QStringLiteral("_rb")), q(m_pairs)));
     }
 
-private:
     // The key as a reader sees it: the key fields' values of a line.
-    QString keySelect(const QString &alias) const
+    static QString keySelect(const QString &alias, const QStringList &keyFields)
     {
         QStringList parts;
-        for (const QString &field : m_result.keyFields)
+        for (const QString &field : keyFields)
             parts << QStringLiteral("IFNULL(%1.%2, '')").arg(alias, q(field));
         return parts.join(QStringLiteral(" || '; ' || "));
     }
 
-    void readUnpaired(const QString &keys, const QString &side, const QString &schema,
-                      ArticleDifference::Kind kind)
+    // The article number and name of a line of a side, as columns (empty where it has none).
+    static QString labelSelect(const QString &alias, const CatalogueComparison::Side &side)
+    {
+        QStringList columns;
+        for (const QString &name : {Schema::kArticleNumber, Schema::kDesignation}) {
+            const qsizetype i = indexOfField(side.fields, name);
+            columns << (i < 0 ? QStringLiteral("''")
+                              : QStringLiteral("IFNULL(%1.%2, '')")
+                                    .arg(alias, q(side.fields.at(i).Name)));
+        }
+        return columns.join(QStringLiteral(", "));
+    }
+
+    void readUnpaired(const QString &keys, const QString &side,
+                      const CatalogueComparison::Side &from, ArticleDifference::Kind kind)
     {
         const bool added = kind == ArticleDifference::Kind::Added;
         const QString unpaired =
             QStringLiteral("FROM %1 AS k JOIN %2.Articles AS t ON t.rowid = k.rid WHERE NOT "
                            "EXISTS (SELECT 1 FROM %3 AS p WHERE p.%4 = k.rid)")
-                .arg(q(keys), q(schema), q(m_pairs), side);
+                .arg(q(keys), q(from.schema), q(m_pairs), side);
         // An added line carries its values and the line of A it follows, so it can be taken
         // into A at its place.
         QString extra;
@@ -372,15 +277,21 @@ private:
             for (const QString &field : m_result.comparedFields)
                 extra += QStringLiteral(", IFNULL(t.%1, '')").arg(q(field));
         }
-        Statement st = m_db.prepare(QStringLiteral("SELECT k.rid, k.rad, k.grp, k.typ, %1%2 %3")
-                                        .arg(keySelect(QStringLiteral("t")), extra, unpaired));
+        const QStringList &keyFields = added ? m_keyB : m_keyA;
+        Statement st =
+            m_db.prepare(QStringLiteral("SELECT k.rid, k.rad, k.grp, k.typ, %1, %2, %3%4 %5")
+                             .arg(keySelect(QStringLiteral("t"), keyFields),
+                                  labelSelect(QStringLiteral("t"), from),
+                                  placeOf(from.schema, QStringLiteral("t")), extra, unpaired));
         while (st.step()) {
             ArticleDifference d = articleDifference(kind, st.text(2), st.text(3), st.text(4));
+            d.label = articleLabel(d.type, st.text(5), st.text(6));
             (added ? d.newRowId : d.oldRowId) = st.int64(0);
             (added ? d.newRow : d.oldRow) = st.int64(1);
+            (added ? d.newPlace : d.oldPlace) = int(st.int64(7));
             if (!extra.isEmpty()) {
-                d.anchorOldRowId = st.isNull(5) ? -1 : st.int64(5);
-                for (int i = 6; i < st.columnCount(); ++i)
+                d.anchorOldRowId = st.isNull(8) ? -1 : st.int64(8);
+                for (int i = 9; i < st.columnCount(); ++i)
                     d.values << st.text(i);
             }
             m_result.articles << d;
@@ -391,28 +302,35 @@ private:
     {
         QStringList columns;
         QStringList differs; // the values themselves: line digests may coincide
-        for (const QString &field : m_result.comparedFields) {
-            columns << QStringLiteral("IFNULL(x.%1, ''), IFNULL(y.%1, '')").arg(q(field));
-            differs << QStringLiteral("IFNULL(x.%1, '') <> IFNULL(y.%1, '')").arg(q(field));
+        for (qsizetype i = 0; i < m_result.comparedFields.size(); ++i) {
+            const QString x =
+                QStringLiteral("IFNULL(x.%1, '')").arg(q(m_result.comparedFieldsA.at(i)));
+            const QString y =
+                QStringLiteral("IFNULL(y.%1, '')").arg(q(m_result.comparedFields.at(i)));
+            columns << x + QStringLiteral(", ") + y;
+            differs << x + QStringLiteral(" <> ") + y;
         }
         if (columns.isEmpty())
             return;
         Statement st = m_db.prepare(
-            QStringLiteral("SELECT p.ra, p.rb, p.rada, p.radb, p.grpb, p.typ, %1, %2 FROM %3 AS p "
-                           "JOIN %4.Articles AS x ON x.rowid = p.ra JOIN %5.Articles AS y "
-                           "ON y.rowid = p.rb WHERE p.changed AND (%6)")
-                .arg(keySelect(QStringLiteral("y")), columns.join(QStringLiteral(", ")), q(m_pairs),
-                     q(m_a.schema), q(m_b.schema), differs.join(QStringLiteral(" OR "))));
+            QStringLiteral("SELECT p.ra, p.rb, p.rada, p.radb, p.grpb, p.typ, %1, %2, %3 FROM %4 "
+                           "AS p JOIN %5.Articles AS x ON x.rowid = p.ra JOIN %6.Articles AS y "
+                           "ON y.rowid = p.rb WHERE p.changed AND (%7)")
+                .arg(keySelect(QStringLiteral("y"), m_keyB), labelSelect(QStringLiteral("y"), m_b),
+                     columns.join(QStringLiteral(", ")), q(m_pairs), q(m_a.schema), q(m_b.schema),
+                     differs.join(QStringLiteral(" OR "))));
+        constexpr int kFirstValue = 9;
         while (st.step()) {
             ArticleDifference d = articleDifference(ArticleDifference::Kind::Changed, st.text(4),
                                                     st.text(5), st.text(6));
+            d.label = articleLabel(d.type, st.text(7), st.text(8));
             d.oldRowId = st.int64(0);
             d.newRowId = st.int64(1);
             d.oldRow = st.int64(2);
             d.newRow = st.int64(3);
             for (qsizetype i = 0; i < m_result.comparedFields.size(); ++i) {
-                const QString before = st.text(int(7 + 2 * i));
-                const QString after = st.text(int(8 + 2 * i));
+                const QString before = st.text(int(kFirstValue + 2 * i));
+                const QString after = st.text(int(kFirstValue + 1 + 2 * i));
                 if (before != after)
                     d.changes << ValueChange{m_result.comparedFields.at(i), before, after};
             }
@@ -420,57 +338,125 @@ private:
         }
     }
 
-    // Places among the group's paired articles: an insertion or a renumbering elsewhere moves
-    // nothing.
+    // The fewest moves that explain a group's new order: the paired articles outside a longest
+    // common subsequence of the two orders. Only groups whose order differs are read.
     void readMoved()
     {
+        const QString places =
+            QStringLiteral("(SELECT ra, rb, grpb, ROW_NUMBER() OVER (PARTITION BY grpa ORDER BY "
+                           "rada, ra) AS na, ROW_NUMBER() OVER (PARTITION BY grpb ORDER BY radb, "
+                           "rb) AS nb FROM %1 WHERE grpa = grpb)")
+                .arg(q(m_pairs));
+        QStringList groups;
+        Statement reordered =
+            m_db.prepare(QStringLiteral("SELECT DISTINCT grpb FROM %1 WHERE na <> nb").arg(places));
+        while (reordered.step())
+            groups << reordered.text(0);
+        for (const QString &group : groups)
+            readMovedIn(group);
+    }
+
+    void readMovedIn(const QString &group)
+    {
         Statement st = m_db.prepare(
-            QStringLiteral("SELECT ra, rb, rada, radb, grpb, typ, changed, na, nb FROM (SELECT *, "
-                           "ROW_NUMBER() OVER (PARTITION BY grpa ORDER BY rada, ra) AS na, "
-                           "ROW_NUMBER() OVER (PARTITION BY grpb ORDER BY radb, rb) AS nb "
-                           "FROM %1 WHERE grpa = grpb) WHERE na <> nb")
+            QStringLiteral("SELECT ra, rb, ROW_NUMBER() OVER (ORDER BY radb, rb) AS nb FROM %1 "
+                           "WHERE grpa = ?1 AND grpb = ?1 ORDER BY rada, ra")
                 .arg(q(m_pairs)));
+        st.bind(1, group);
+        std::vector<std::pair<qint64, qint64>> rows; // (ra, rb) in A's order
+        std::vector<qint64> order;                   // their places in B
         while (st.step()) {
-            ArticleDifference d =
-                articleDifference(ArticleDifference::Kind::Moved, st.text(4), st.text(5), {});
-            d.key = keyTextOf(d.newRowId = st.int64(1));
-            d.oldRowId = st.int64(0);
-            d.oldRow = st.int64(2);
-            d.newRow = st.int64(3);
-            d.oldPlace = int(st.int64(7));
-            d.newPlace = int(st.int64(8));
-            m_result.articles << d;
+            rows.emplace_back(st.int64(0), st.int64(1));
+            order.push_back(st.int64(2));
+        }
+        const std::vector<char> kept = longestIncreasing(order);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!kept[i])
+                m_result.articles << movedArticle(rows[i].first, rows[i].second);
         }
     }
 
-    QString keyTextOf(qint64 rowidB)
+    // Marks the members of one longest strictly increasing subsequence (patience sorting).
+    static std::vector<char> longestIncreasing(const std::vector<qint64> &values)
     {
-        return m_db
-            .scalar(QStringLiteral("SELECT %1 FROM %2.Articles AS y WHERE y.rowid = ?")
-                        .arg(keySelect(QStringLiteral("y")), q(m_b.schema)),
-                    rowidB)
-            .toString();
+        std::vector<size_t> tails; // index of the smallest tail of each length
+        std::vector<ptrdiff_t> previous(values.size(), -1);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto at =
+                std::lower_bound(tails.begin(), tails.end(), values[i],
+                                 [&values](size_t k, qint64 v) { return values[k] < v; });
+            if (at != tails.begin())
+                previous[i] = ptrdiff_t(*(at - 1));
+            if (at == tails.end())
+                tails.push_back(i);
+            else
+                *at = i;
+        }
+        std::vector<char> kept(values.size(), 0);
+        for (ptrdiff_t k = tails.empty() ? -1 : ptrdiff_t(tails.back()); k >= 0;
+             k = previous[size_t(k)])
+            kept[size_t(k)] = 1;
+        return kept;
     }
 
+    ArticleDifference movedArticle(qint64 ra, qint64 rb)
+    {
+        Statement st = m_db.prepare(
+            QStringLiteral("SELECT y.RAD, IFNULL(y.BL_NAME, ''), IFNULL(y.TYP, ''), %1, %2, %3, "
+                           "x.RAD, %4 FROM %5.Articles AS x, %6.Articles AS y WHERE x.rowid = ? "
+                           "AND y.rowid = ?")
+                .arg(keySelect(QStringLiteral("y"), m_keyB), labelSelect(QStringLiteral("y"), m_b),
+                     placeOf(m_b.schema, QStringLiteral("y")),
+                     placeOf(m_a.schema, QStringLiteral("x")), q(m_a.schema), q(m_b.schema)));
+        st.bind(1, ra).bind(2, rb);
+        ArticleDifference d;
+        if (!st.step())
+            return d;
+        d = articleDifference(ArticleDifference::Kind::Moved, st.text(1), st.text(2), st.text(3));
+        d.label = articleLabel(d.type, st.text(4), st.text(5));
+        d.oldRowId = ra;
+        d.newRowId = rb;
+        d.newRow = st.int64(0);
+        d.newPlace = int(st.int64(6));
+        d.oldRow = st.int64(7);
+        d.oldPlace = int(st.int64(8));
+        return d;
+    }
+
+    // Every key a side holds more than once, with how often each side holds it.
     void readDuplicates()
     {
         Statement st = m_db.prepare(
-            QStringLiteral("SELECT MIN(grp), MIN(label), MAX(ca), MAX(cb) FROM (SELECT grp, key, "
-                           "label, cnt AS ca, 0 AS cb FROM %1 WHERE dup = 1 AND cnt > 1 UNION ALL "
-                           "SELECT grp, key, label, 0, cnt FROM %2 WHERE dup = 1 AND cnt > 1) "
-                           "GROUP BY key ORDER BY 1, 2")
-                .arg(q(m_keysA), q(m_keysB)));
-        while (st.step())
-            m_result.duplicates << DuplicateKey{st.text(0), st.text(1), st.int64(2), st.int64(3)};
+            QStringLiteral("SELECT MIN(grp), SUM(side = 0), SUM(side = 1), MIN(CASE WHEN side = 0 "
+                           "THEN rid END), MIN(CASE WHEN side = 1 THEN rid END) FROM (SELECT kd, "
+                           "grp, rid, 0 AS side FROM %1 WHERE kd IN %3 UNION ALL SELECT kd, grp, "
+                           "rid, 1 FROM %2 WHERE kd IN %3) GROUP BY kd")
+                .arg(q(m_linesA), q(m_linesB), q(m_twice)));
+        QList<DuplicateKey> found;
+        while (st.step()) {
+            const bool inA = !st.isNull(3);
+            const QString key =
+                m_db.scalar(QStringLiteral("SELECT %1 FROM %2.Articles AS t WHERE t.rowid = ?")
+                                .arg(keySelect(QStringLiteral("t"), inA ? m_keyA : m_keyB),
+                                     q(inA ? m_a.schema : m_b.schema)),
+                            st.int64(inA ? 3 : 4))
+                    .toString();
+            found << DuplicateKey{st.text(0), key, st.int64(1), st.int64(2)};
+        }
+        std::sort(found.begin(), found.end(), [](const DuplicateKey &x, const DuplicateKey &y) {
+            return std::tie(x.group, x.key) < std::tie(y.group, y.key);
+        });
+        m_result.duplicates << found;
     }
 
     Database &m_db;
     const CatalogueComparison::Side &m_a;
     const CatalogueComparison::Side &m_b;
+    const QStringList &m_keyA;
+    const QStringList &m_keyB;
     QString m_linesA;
     QString m_linesB;
-    QString m_keysA;
-    QString m_keysB;
+    QString m_twice;
     QString m_pairs;
     QString m_links;
     CatalogueDifferences &m_result;
@@ -490,12 +476,13 @@ void compareEquivalences(Database &db, const CatalogueComparison::Side &a,
 {
     const QString keysA = prefix + QStringLiteral("_eqa");
     const QString keysB = prefix + QStringLiteral("_eqb");
-    RowKeys::buildLineKeys(db, a.schema, QLatin1String(Schema::kEqv), keysA, result.comparedFields);
+    RowKeys::buildLineKeys(db, a.schema, QLatin1String(Schema::kEqv), keysA,
+                           result.comparedFieldsA);
     RowKeys::buildLineKeys(db, b.schema, QLatin1String(Schema::kEqv), keysB, result.comparedFields);
-    QStringList columns;
-    for (const QString &field : result.comparedFields)
-        columns << QStringLiteral("IFNULL(t.%1, '')").arg(q(field));
     for (const bool added : {false, true}) {
+        QStringList columns;
+        for (const QString &field : added ? result.comparedFields : result.comparedFieldsA)
+            columns << QStringLiteral("IFNULL(t.%1, '')").arg(q(field));
         Statement st = db.prepare(
             QStringLiteral(
                 "SELECT k.rid, k.grp, %1 FROM %2 AS k JOIN %3.Eqv AS t ON t.rowid = k.rid "
@@ -511,22 +498,37 @@ void compareEquivalences(Database &db, const CatalogueComparison::Side &a,
     RowKeys::drop(db, keysB);
 }
 
-void requireKeys(const CatalogueComparison::Side &a, const CatalogueComparison::Side &b,
-                 const QStringList &keyFields)
+// Every side needs its row numbers, block names and types; the key fields are named as in A and
+// found in B under their names there (a renamed key field too). Returns B's names of the key.
+QStringList requireKeys(const CatalogueComparison::Side &a, const CatalogueComparison::Side &b,
+                        const QStringList &keyFields)
 {
     if (keyFields.isEmpty())
         throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Ingen nyckel angavs."));
+    for (const CatalogueComparison::Side *side : {&a, &b}) {
+        if (side->fields.isEmpty() ||
+            side->fields.first().Name.compare(Schema::kRowNumber, Qt::CaseInsensitive) != 0)
+            throw AppError(
+                ErrorNumber::BadFileFormat,
+                QStringLiteral("Fältet %1 saknas i en av katalogerna.").arg(Schema::kRowNumber));
+        for (const QString &field : {Schema::kBlockName, Schema::kType}) {
+            if (indexOfField(side->fields, field) < 0)
+                throw AppError(ErrorNumber::BadFileFormat,
+                               QStringLiteral("Fältet %1 saknas i en av katalogerna.").arg(field));
+        }
+    }
+    const FieldMapping mapping(a.fields, b.fields);
+    QStringList inB;
     for (const QString &field : keyFields) {
-        if (indexOfField(a.fields, field) < 0 || indexOfField(b.fields, field) < 0)
+        const qsizetype i = indexOfField(a.fields, field);
+        const qsizetype j = i < 0 ? indexOfField(b.fields, field) : mapping.inB(i);
+        if (i < 0 || j < 0)
             throw AppError(
                 ErrorNumber::BadFileFormat,
                 QStringLiteral("Nyckelfältet %1 finns inte i båda katalogerna.").arg(field));
+        inB << b.fields.at(j).Name;
     }
-    for (const QString &field : {Schema::kBlockName, Schema::kType}) {
-        if (indexOfField(a.fields, field) < 0 || indexOfField(b.fields, field) < 0)
-            throw AppError(ErrorNumber::BadFileFormat,
-                           QStringLiteral("Fältet %1 saknas i en av katalogerna.").arg(field));
-    }
+    return inB;
 }
 
 // By group, then by place in the group (new place, else old), so a reader sees each group once.
@@ -549,13 +551,13 @@ CatalogueDifferences CatalogueComparison::compareAttached(Database &db, const Si
                                                           const QStringList &keyFields,
                                                           const QString &prefix)
 {
-    requireKeys(a, b, keyFields);
+    const QStringList keyB = requireKeys(a, b, keyFields);
     CatalogueDifferences result;
     for (const QString &field : keyFields)
         result.keyFields << a.fields.at(indexOfField(a.fields, field)).Name;
     compareFields(a.fields, b.fields, result);
     compareGroups(db, a.schema, b.schema, result);
-    ArticlePairing(db, a, b, prefix, result).run();
+    ArticlePairing(db, a, b, result.keyFields, keyB, prefix, result).run();
     sortArticles(result.articles);
     compareEquivalences(db, a, b, prefix, result);
     return result;

@@ -41,12 +41,13 @@ struct ArticleDifference
     QString group;      // BL_NAME (of B, of A when removed)
     QString type;       // TYP
     QString key;        // the key values, "; " between them
+    QString label;      // as people know it: "typ 1 · ARTNR BENÄMNING"
     qint64 oldRow = -1; // RAD in A, -1 when added
     qint64 newRow = -1; // RAD in B, -1 when removed
     qint64 oldRowId = -1;
     qint64 newRowId = -1;
-    int oldPlace = 0; // 1-based place among the group's paired articles (moved only)
-    int newPlace = 0;
+    int oldPlace = 0;           // 1-based place among the lines of its group in A; 0 when added
+    int newPlace = 0;           // the same in B; 0 when removed
     QList<ValueChange> changes; // changed only
     // Added only: every compared field's value, in comparedFields' order, and the line of A it
     // follows in its group (the row id; -1: it stands first).
@@ -54,12 +55,12 @@ struct ArticleDifference
     qint64 anchorOldRowId = -1;
 };
 
-// A key that several articles share on one side; they are paired in row order.
+// A key that several articles share on a side: the k-th of them in A pairs with the k-th in B.
 struct DuplicateKey
 {
     QString group;
     QString key;
-    qint64 countA = 0;
+    qint64 countA = 0; // how often A holds the key
     qint64 countB = 0;
 };
 
@@ -74,13 +75,20 @@ struct EquivalenceDifference
 struct CatalogueDifferences
 {
     QStringList keyFields;
-    QStringList comparedFields; // the fields both sides have, RAD left out
-    QStringList leftOutFields;  // fields only one side has
+    QStringList comparedFields;  // the fields both sides have by their names in B, RAD left out
+    QStringList comparedFieldsA; // the same fields by their names in A (other where renamed)
+    QStringList leftOutFields;   // fields only one side has
     QList<FieldDifference> fields;
     QList<GroupDifference> groups;
     QList<ArticleDifference> articles; // by group, then place
     QList<DuplicateKey> duplicates;
     QList<EquivalenceDifference> equivalences;
+
+    // The name in A of a compared field named as in B.
+    QString nameInA(const QString &field) const
+    {
+        return comparedFieldsA.value(comparedFields.indexOf(field), field);
+    }
 
     // Duplicate keys alone are no difference: they are paired and compared.
     bool isEmpty() const

@@ -4,6 +4,7 @@
 #include "core/Paths.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
+#include "core/TextFileCheck.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/TdsImport.h"
@@ -36,6 +37,25 @@ bool isTds(const QString &path)
     return path.endsWith(QLatin1String(".tds"), Qt::CaseInsensitive);
 }
 
+// What is not a database is read as a .tds: a file named as a database, or one holding bytes
+// no text holds, is neither and says so before any field description is looked for.
+void refuseNonCatalogue(const QString &path, const QByteArray &head)
+{
+    if (path.endsWith(QLatin1String(".tdb"), Qt::CaseInsensitive))
+        throw AppError(
+            ErrorNumber::BadFileFormat,
+            head.isEmpty()
+                ? QStringLiteral("Filen %1 är ingen arbetsdatabas: den är tom.").arg(path)
+                : QStringLiteral("Filen %1 är ingen arbetsdatabas (ingen "
+                                 "SQLite-databas).")
+                      .arg(path));
+    if (TextFileCheck::of(head).kind == TextFileCheck::Kind::Binary)
+        throw AppError(ErrorNumber::BadFileFormat,
+                       QStringLiteral("Filen %1 är varken en arbetsdatabas eller en katalogfil "
+                                      "(.tds): den innehåller binära data.")
+                           .arg(path));
+}
+
 } // namespace
 
 QString describingTdx(const QString &tdsPath, const QString &tdxOption)
@@ -54,10 +74,10 @@ CatalogueSource::CatalogueSource(const QString &path, Prompter &prompter, const 
         throw AppError(ErrorNumber::FileNotFound, QStringLiteral("Hittar ej filen %1").arg(path));
     // A .tdb is recognised by its content, so git's temporary copies of one work too.
     QFile file(path);
-    const bool sqlite =
-        file.open(QIODevice::ReadOnly) && file.read(16) == QByteArrayLiteral("SQLite format 3\0");
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
     file.close();
-    if (!sqlite) {
+    if (!head.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        refuseNonCatalogue(path, head);
         importPair(path, describingTdx(path, tdxPath), prompter);
         return;
     }

@@ -158,15 +158,12 @@ QByteArray json(const CatalogueDifferences &d)
         QJsonObject changes;
         for (const ValueChange &c : a.changes)
             changes[c.field] = QJsonObject{{"old", c.oldValue}, {"new", c.newValue}};
-        QJsonObject o{{"kind", token(a.kind)},
-                      {"group", a.group},
-                      {"type", a.type},
-                      {"key", a.key},
-                      {"changes", changes}};
-        if (a.kind == ArticleKind::Moved) {
+        QJsonObject o{{"kind", token(a.kind)}, {"group", a.group}, {"type", a.type},
+                      {"key", a.key},          {"label", a.label}, {"changes", changes}};
+        if (a.oldPlace > 0)
             o["oldPlace"] = a.oldPlace;
+        if (a.newPlace > 0)
             o["newPlace"] = a.newPlace;
-        }
         articles.append(o);
     }
     root["articles"] = articles;
@@ -236,12 +233,12 @@ QString groupLine(const GroupDifference &g)
 
 QString articleLine(const ArticleDifference &a)
 {
-    const QString who = QStringLiteral("typ %1 (%2)").arg(a.type, a.key);
+    const QString &who = a.label.isEmpty() ? QStringLiteral("typ %1").arg(a.type) : a.label;
     switch (a.kind) {
     case ArticleKind::Added:
-        return QStringLiteral("    + artikel %1 tillkom, rad %2\n").arg(who).arg(a.newRow);
+        return QStringLiteral("    + artikel %1 tillkom, plats %2\n").arg(who).arg(a.newPlace);
     case ArticleKind::Removed:
-        return QStringLiteral("    - artikel %1 togs bort, rad %2\n").arg(who).arg(a.oldRow);
+        return QStringLiteral("    - artikel %1 togs bort, plats %2\n").arg(who).arg(a.oldPlace);
     case ArticleKind::Moved:
         return QStringLiteral("    ^ artikel %1 flyttad: plats %2 -> %3\n")
             .arg(who)

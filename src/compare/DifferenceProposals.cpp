@@ -95,7 +95,7 @@ FieldProposal fieldProposal(const ArticleGrid &grid, const QString &field, const
 
 QString labelOf(const ArticleDifference &a)
 {
-    return a.key.isEmpty() ? QStringLiteral("TYP %1").arg(a.type) : a.key;
+    return a.label.isEmpty() ? QStringLiteral("typ %1").arg(a.type) : a.label;
 }
 
 } // namespace
@@ -117,7 +117,8 @@ Proposals forGroup(const CatalogueDifferences &differences, const QString &block
             p.kind = ProposalKind::Changed;
             p.gridRow = rowOf.value(a.oldRowId, 0);
             for (const ValueChange &c : a.changes)
-                p.fields << fieldProposal(grid, c.field, c.oldValue, c.newValue);
+                p.fields << fieldProposal(grid, differences.nameInA(c.field), c.oldValue,
+                                          c.newValue);
             p.chosen = p.gridRow > 0;
             break;
         case ArticleDifference::Kind::Removed:
@@ -129,7 +130,7 @@ Proposals forGroup(const CatalogueDifferences &differences, const QString &block
         case ArticleDifference::Kind::Added:
             p.kind = ProposalKind::NoArticle;
             for (qsizetype i = 0; i < a.values.size(); ++i) {
-                const QString &field = differences.comparedFields.value(i);
+                const QString field = differences.comparedFieldsA.value(i);
                 // The group is the shown one; an empty value needs no writing.
                 if (field.compare(Schema::kBlockName, Qt::CaseInsensitive) == 0 ||
                     a.values.at(i).isEmpty())
@@ -137,7 +138,7 @@ Proposals forGroup(const CatalogueDifferences &differences, const QString &block
                 p.fields << fieldProposal(grid, field, QString(), a.values.at(i));
             }
             p.afterGridRow = a.anchorOldRowId < 0 ? 0 : rowOf.value(a.anchorOldRowId, -1);
-            p.note = QStringLiteral("Rad %1 i den andra katalogen").arg(a.newRow);
+            p.note = QStringLiteral("Plats %1 i den andra katalogen").arg(a.newPlace);
             p.chosen = true;
             break;
         case ArticleDifference::Kind::Moved:

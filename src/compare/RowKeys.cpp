@@ -50,15 +50,6 @@ std::optional<QString> digestExpression(const QStringList &fields, const QString
     return QStringLiteral("LINE_DIGEST(%1)").arg(values.join(QStringLiteral(", ")));
 }
 
-QString contentExpression(Database &db, const QStringList &fields)
-{
-    const std::optional<QString> digest = digestExpression(fields);
-    if (fields.isEmpty() || !digest)
-        return RowKeys::keyExpression(QStringLiteral("t"), fields);
-    registerDigest(db);
-    return *digest;
-}
-
 } // namespace
 
 namespace RowKeys {
@@ -102,38 +93,6 @@ void buildArticleDigests(Database &db, const QString &schema, const QString &nam
                 .arg(table, headKey, articleKey, content, quoteIdentifier(schema)));
     db.exec(QStringLiteral("CREATE INDEX temp.%1 ON %2 (kd)")
                 .arg(quoteIdentifier(name + QStringLiteral("_kd")), table));
-}
-
-void buildArticleKeys(Database &db, const QString &schema, const QString &name,
-                      const QStringList &keyFields, const QStringList &contentFields,
-                      const QString &only)
-{
-    drop(db, name);
-    const QString table = quoteIdentifier(name);
-    const QString key =
-        QStringLiteral("CASE WHEN IFNULL(t.TYP, '') IN ('-', 'T-', 'F-') THEN 'h' || %1 "
-                       "ELSE 'a' || %2 END")
-            .arg(keyExpression(QStringLiteral("t"), {Schema::kBlockName, Schema::kType}),
-                 keyExpression(QStringLiteral("t"), keyFields));
-    QStringList label;
-    for (const QString &field : keyFields)
-        label << QStringLiteral("IFNULL(t.%1, '')").arg(quoteIdentifier(field));
-    db.exec(
-        QStringLiteral("CREATE TEMP TABLE %1 AS SELECT rid, rad, grp, typ, key, label, "
-                       "content, "
-                       "ROW_NUMBER() OVER (PARTITION BY key ORDER BY rad, rid) AS dup, "
-                       "COUNT(*) OVER (PARTITION BY key ORDER BY rad, rid ROWS BETWEEN UNBOUNDED "
-                       "PRECEDING AND UNBOUNDED FOLLOWING) AS cnt FROM "
-                       "(SELECT t.rowid AS rid, t.RAD AS rad, IFNULL(t.BL_NAME, '') AS grp, "
-                       "IFNULL(t.TYP, '') AS typ, %2 AS key, %3 AS label, %4 AS content "
-                       "FROM %5.Articles AS t WHERE t.rowid IN (SELECT rid FROM temp.%6))")
-            .arg(table, key, label.join(QStringLiteral(" || '; ' || ")),
-                 contentExpression(db, contentFields), quoteIdentifier(schema),
-                 quoteIdentifier(only)));
-    db.exec(QStringLiteral("CREATE INDEX temp.%1 ON %2 (key, dup)")
-                .arg(quoteIdentifier(name + QStringLiteral("_key")), table));
-    db.exec(QStringLiteral("CREATE INDEX temp.%1 ON %2 (rid)")
-                .arg(quoteIdentifier(name + QStringLiteral("_rid")), table));
 }
 
 void buildLineKeys(Database &db, const QString &schema, const QString &table, const QString &name,

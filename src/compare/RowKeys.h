@@ -16,14 +16,6 @@ namespace RowKeys {
 void buildArticleDigests(Database &db, const QString &schema, const QString &name,
                          const QStringList &keyFields, const QStringList &contentFields);
 
-// temp.<name>(rid, rad, grp, typ, key, label, content, dup, cnt) over the articles of
-// <schema>.Articles whose row id is in temp.<only>(rid): the key as above in text (label: the
-// same for a reader); content holds all of contentFields; dup numbers the lines sharing a key in
-// row order and cnt counts them. Indexed on (key, dup) and rid.
-void buildArticleKeys(Database &db, const QString &schema, const QString &name,
-                      const QStringList &keyFields, const QStringList &contentFields,
-                      const QString &only);
-
 // temp.<name>(rid, rad, grp, key, dup) over <schema>.Eqv, keyed by every one of `fields`.
 void buildLineKeys(Database &db, const QString &schema, const QString &table, const QString &name,
                    const QStringList &fields);

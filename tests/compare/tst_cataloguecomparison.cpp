@@ -68,6 +68,8 @@ private slots:
     void inputsAreLeftAsTheyWere();
     void unusableInputsThrow_data();
     void unusableInputsThrow();
+    void missingRowNumbersAreNamed();
+    void textNamesArticlesAndCountsFromOne();
 };
 
 void TestCatalogueComparison::differences_data()
@@ -95,10 +97,15 @@ void TestCatalogueComparison::differences_data()
                              << QStringList{"article-removed\tABCDI010\t2\tABCDI010; 2\t\t\t"};
     QStringList swapped = a;
     swapped.swapItemsAt(2, 3);
+    // The fewest moves: an adjacent swap is one, and so is one article moved to the end.
     QTest::newRow("two swapped") << a << swapped << QByteArray() << QStringList()
                                  << QStringList{
-                                        "article-moved\tABCDI010\t3\tABCDI010; 3\tRAD\t4\t3",
                                         "article-moved\tABCDI010\t2\tABCDI010; 2\tRAD\t3\t4"};
+    QStringList toTheEnd = a;
+    toTheEnd.move(1, 3);
+    QTest::newRow("one moved to the end")
+        << a << toTheEnd << QByteArray() << QStringList()
+        << QStringList{"article-moved\tABCDI010\t1\tABCDI010; 1\tRAD\t2\t4"};
     QTest::newRow("group description changed")
         << a << replaced(a, 0, line("ABCDI010", "-", "Kontaktdon")) << QByteArray() << QStringList()
         << QStringList{"group-changed\tABCDI010\t\t\tDESCRIPTION\tKontaktorer\tKontaktdon",
@@ -140,20 +147,52 @@ void TestCatalogueComparison::differences_data()
         << QByteArray() << QStringList()
         << QStringList{"article-changed\tABCDI010\t1\tABCDI010; 1\tFABRIKAT\tNordel\tLindqvist",
                        "duplicate-key\tABCDI010\t\tABCDI010; 1\t\t2\t2"};
+    QStringList copied = a;
+    copied.insert(1, line("ABCDI010", "1", "Kontaktor 1", "Lindqvist"));
+    QTest::newRow("a changed copy placed before the original")
+        << a << copied << QByteArray() << QStringList()
+        << QStringList{"article-changed\tABCDI010\t1\tABCDI010; 1\tFABRIKAT\tNordel\tLindqvist",
+                       "article-added\tABCDI010\t1\tABCDI010; 1\t\t\t",
+                       "duplicate-key\tABCDI010\t\tABCDI010; 1\t\t1\t2"};
+    const QStringList renamedValue = replaced(a, 1, line("ABCDI010", "1", "Kontaktor 1", "Norrel"));
+    QTest::newRow("a field renamed, same description")
+        << a << renamedValue
+        << TestFiles::crlf({"BL_NAME,Blocknamn,8", "TYP,Typ,3", "BENÄMNING,Benämning,20",
+                            "TILLVERKARE,Fabrikat,12"})
+        << QStringList()
+        << QStringList{"field-renamed\t\t\t\tFABRIKAT\t12\tTILLVERKARE",
+                       "article-changed\tABCDI010\t1\tABCDI010; 1\tTILLVERKARE\tNordel\tNorrel"};
+    QTest::newRow("a field renamed in its place")
+        << a << renamedValue
+        << TestFiles::crlf({"BL_NAME,Blocknamn,8", "TYP,Typ,3", "BENÄMNING,Benämning,20",
+                            "LEVERANTÖR,Leverantör,12"})
+        << QStringList()
+        << QStringList{"field-renamed\t\t\t\tFABRIKAT\t12\tLEVERANTÖR",
+                       "field-description\t\t\t\tLEVERANTÖR\tFabrikat\tLeverantör",
+                       "article-changed\tABCDI010\t1\tABCDI010; 1\tLEVERANTÖR\tNordel\tNorrel"};
     QStringList three = a;
     three.insert(2, line("ABCDI010", "1", "Kontaktor 1b", "Nordel"));
     three.insert(3, line("ABCDI010", "1", "Kontaktor 1c", "Nordel"));
+    // The lines of a key found more than once pair in row order, the k-th with the k-th.
     QTest::newRow("one of three lines with one key removed")
         << three << with(three, 1, QString()) << QByteArray() << QStringList()
-        << QStringList{"article-removed\tABCDI010\t1\tABCDI010; 1\t\t\t",
-                       "duplicate-key\tABCDI010\t\tABCDI010; 1\t\t3\t2"};
+        << QStringList{
+               "article-changed\tABCDI010\t1\tABCDI010; 1\tBENÄMNING\tKontaktor 1\tKontaktor 1b",
+               "article-changed\tABCDI010\t1\tABCDI010; 1\tBENÄMNING\tKontaktor 1b\tKontaktor "
+               "1c",
+               "article-removed\tABCDI010\t1\tABCDI010; 1\t\t\t",
+               "duplicate-key\tABCDI010\t\tABCDI010; 1\t\t3\t2"};
     QTest::newRow("one line of a key removed, the next changed")
         << three
         << with(with(three, 2, line("ABCDI010", "1", "Kontaktor 1b", "Ekman")), 1, QString())
         << QByteArray() << QStringList()
-        << QStringList{"article-removed\tABCDI010\t1\tABCDI010; 1\t\t\t",
-                       "article-changed\tABCDI010\t1\tABCDI010; 1\tFABRIKAT\tNordel\tEkman",
-                       "duplicate-key\tABCDI010\t\tABCDI010; 1\t\t3\t2"};
+        << QStringList{
+               "article-changed\tABCDI010\t1\tABCDI010; 1\tBENÄMNING\tKontaktor 1\tKontaktor 1b",
+               "article-changed\tABCDI010\t1\tABCDI010; 1\tFABRIKAT\tNordel\tEkman",
+               "article-changed\tABCDI010\t1\tABCDI010; 1\tBENÄMNING\tKontaktor 1b\tKontaktor "
+               "1c",
+               "article-removed\tABCDI010\t1\tABCDI010; 1\t\t\t",
+               "duplicate-key\tABCDI010\t\tABCDI010; 1\t\t3\t2"};
     QTest::newRow("Swedish letters and apostrophes")
         << a << replaced(a, 2, line("ABCDI010", "2", "Kontaktor 2", "Öberg's")) << QByteArray()
         << QStringList()
@@ -228,6 +267,8 @@ void TestCatalogueComparison::unusableInputsThrow_data()
     QTest::newRow("missing file") << "saknas.tds" << QStringList() << "Hittar ej filen";
     QTest::newRow("missing .tdx") << "utan.tds" << QStringList() << "saknas; ange den med --tdx";
     QTest::newRow("unknown key field") << "b.tds" << QStringList{"ARTNR"} << "Nyckelfältet ARTNR";
+    QTest::newRow("empty .tdb") << "tom.tdb" << QStringList() << "tom.tdb är ingen arbetsdatabas";
+    QTest::newRow("binary file") << "bin.tds" << QStringList() << "bin.tds är varken";
 }
 
 void TestCatalogueComparison::unusableInputsThrow()
@@ -239,6 +280,9 @@ void TestCatalogueComparison::unusableInputsThrow()
     const QString pathA = CatalogueFixture::write(dir.path(), "a", CatalogueFixture::twoGroups());
     CatalogueFixture::write(dir.path(), "b", CatalogueFixture::twoGroups());
     TestFiles::write(dir.filePath("utan.tds"), TestFiles::crlf(CatalogueFixture::twoGroups()));
+    TestFiles::write(dir.filePath("tom.tdb"), QByteArray());
+    TestFiles::write(dir.filePath("bin.tds"), QByteArray("ABCDI010\0\x01\x02", 11));
+    TestFiles::write(dir.filePath("bin.tdx"), CatalogueFixture::tdx());
     ScriptedPrompter prompter;
     CatalogueComparison comparison(prompter);
     if (!key.isEmpty())
@@ -249,6 +293,45 @@ void TestCatalogueComparison::unusableInputsThrow()
     } catch (const AppError &e) {
         QVERIFY2(e.description().contains(message), qPrintable(e.description()));
     }
+}
+
+// A database whose tables lost their row numbers is refused by that field's name.
+void TestCatalogueComparison::missingRowNumbersAreNamed()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const char *name : {"a", "b"}) {
+        paths << CatalogueFixture::importDatabase(dir.path(), name, CatalogueFixture::twoGroups());
+        Database db(paths.last(), Database::OpenMode::ReadWrite);
+        for (const char *table : {"Articles", "Eqv"}) {
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS %1_RAD").arg(table));
+            db.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN RAD").arg(table));
+        }
+    }
+    ScriptedPrompter prompter;
+    try {
+        CatalogueComparison(prompter).compare(paths.at(0), paths.at(1));
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QVERIFY2(e.description().contains("Fältet RAD saknas"), qPrintable(e.description()));
+    }
+}
+
+// People know an article by type, number and name, and count places from one.
+void TestCatalogueComparison::textNamesArticlesAndCountsFromOne()
+{
+    QTemporaryDir dir;
+    const QStringList a = CatalogueFixture::twoGroups();
+    QStringList b = a;
+    b.removeAt(2);
+    b.insert(1, line("ABCDI010", "5", "Kontaktor 5", "Ekman"));
+    const QString pathA = CatalogueFixture::write(dir.path(), "a", a);
+    const QString pathB = CatalogueFixture::write(dir.path(), "b", b);
+    ScriptedPrompter prompter;
+    const QString text =
+        ComparisonReport::text(CatalogueComparison(prompter).compare(pathA, pathB), "a", "b");
+    QVERIFY2(text.contains("+ artikel typ 5 · Kontaktor 5 tillkom, plats 2\n"), qPrintable(text));
+    QVERIFY2(text.contains("- artikel typ 2 · Kontaktor 2 togs bort, plats 3\n"), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueComparison)

@@ -139,11 +139,13 @@ void GitFieldDescriptions::locateRepository()
     QString start = QDir::currentPath();
     QString absolute;
     if (QDir::isAbsolutePath(m_gitPath)) {
-        QFileInfo folder(QFileInfo(m_gitPath).absolutePath());
-        while (!folder.isDir() && !folder.isRoot())
-            folder = QFileInfo(folder.absolutePath());
-        start = folder.canonicalFilePath();
-        absolute = QDir(start).filePath(QDir(start).relativeFilePath(m_gitPath));
+        // The nearest folder that exists (a deleted catalogue's may not), with links resolved
+        // as git resolves them.
+        QString folder = QFileInfo(m_gitPath).absolutePath();
+        while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot())
+            folder = QFileInfo(folder).absolutePath();
+        start = canonical(folder);
+        absolute = QDir(start).filePath(QDir(folder).relativeFilePath(m_gitPath));
     }
     m_located = true;
     bool ok = false;

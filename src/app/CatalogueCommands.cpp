@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "compare/CatalogueComparison.h"
 #include "compare/ComparisonReport.h"
+#include "compare/GitFieldDescriptions.h"
 #include "compare/ThreeWayMerge.h"
 #include "core/AppError.h"
 
@@ -62,9 +63,14 @@ int diff(const CommandLine &commandLine, QTextStream &out, Prompter &prompter)
         CatalogueComparison comparison(prompter);
         if (!commandLine.keyFields.isEmpty())
             comparison.setKeyFields(commandLine.keyFields);
-        comparison.setTdxPath(commandLine.tdxPath);
         const QString &a = commandLine.catalogues.at(0);
         const QString &b = commandLine.catalogues.at(1);
+        GitFieldDescriptions git(commandLine.gitPath, commandLine.tdxPath, prompter);
+        if (commandLine.gitPath.isEmpty())
+            comparison.setTdxPath(commandLine.tdxPath);
+        else
+            comparison.setTdxPaths(git.tdxFor(a, GitFieldDescriptions::Side::Old),
+                                   git.tdxFor(b, GitFieldDescriptions::Side::New));
         const CatalogueDifferences d = comparison.compare(a, b);
         if (commandLine.format == QLatin1String("tsv"))
             out << ComparisonReport::tsv(d);
@@ -82,8 +88,14 @@ int merge(const CommandLine &commandLine, QTextStream &out, Prompter &prompter)
     return guarded([&] {
         ThreeWayMerge merge(prompter);
         merge.setKeyFields(commandLine.keyFields);
-        merge.setTdxPath(commandLine.tdxPath);
         const QStringList &c = commandLine.catalogues;
+        GitFieldDescriptions git(commandLine.gitPath, commandLine.tdxPath, prompter);
+        using Side = GitFieldDescriptions::Side;
+        if (commandLine.gitPath.isEmpty())
+            merge.setTdxPath(commandLine.tdxPath);
+        else
+            merge.setTdxPaths(git.tdxFor(c.at(0), Side::Base), git.tdxFor(c.at(1), Side::Ours),
+                              git.tdxFor(c.at(2), Side::Theirs));
         const MergeResult result = merge.run(c.at(0), c.at(1), c.at(2), commandLine.outputPath);
         printConflicts(result, commandLine.outputPath, out);
         out.flush();

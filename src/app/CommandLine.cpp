@@ -45,6 +45,8 @@ void parseCompareOptions(const QStringList &arguments, CommandLine &cl)
             cl.format = valueOf(i);
         } else if (argument == QLatin1String("--tdx")) {
             cl.tdxPath = valueOf(i);
+        } else if (argument == QLatin1String("--git-path")) {
+            cl.gitPath = valueOf(i);
         } else if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
             cl.outputPath = valueOf(i);
         } else if (argument.startsWith(QLatin1String("--")) && argument.size() > 2) {
@@ -296,13 +298,19 @@ QString usageText()
         "                                   skapar FIL.tdb bredvid FIL.tds; --force ersätter\n"
         "                                   en befintlig FIL.tdb\n"
         "  kvistbo --diff A B [--key FÄLT,FÄLT] [--format text|tsv|json] [--tdx FIL]\n"
+        "                 [--git-path SÖKVÄG]\n"
         "                                   jämför två kataloger (.tdb eller .tds); slutkod 0\n"
-        "                                   när de är lika, 1 när de skiljer sig, 2 vid fel\n"
+        "                                   när de är lika, 1 när de skiljer sig, 2 vid fel;\n"
+        "                                   /dev/null är en tom katalog (tillagd eller borttagen)\n"
         "  kvistbo --merge BAS VÅR DERAS -o UT.tds [--key FÄLT,FÄLT] [--tdx FIL]\n"
+        "                 [--git-path SÖKVÄG]\n"
         "                                   trevägssammanfogning till UT.tds och UT.tdx; slutkod\n"
         "                                   0 utan konflikter, 1 med konflikter, 2 vid fel\n"
-        "                                   --tdx anger fältbeskrivningen för .tds-filer (en\n"
-        "                                   .tds-sökväg betyder .tdx-filen bredvid den)\n"
+        "                                   --tdx anger fältbeskrivningen för alla .tds-filer\n"
+        "                                   (en .tds-sökväg betyder .tdx-filen bredvid den)\n"
+        "                                   --git-path anger katalogens sökväg i git-förrådet\n"
+        "                                   (för git:s drivrutiner); varje sidas .tdx hämtas\n"
+        "                                   då ur git från samma version som sidan\n"
         "  kvistbo --check FIL.tdb|FIL.tds [--format text|json] [--severity fel|varning|info]\n"
         "                                   kontrollerar katalogen och skriver fynden från\n"
         "                                   vald allvarlighet (standard varning); slutkod 0\n"

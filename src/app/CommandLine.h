@@ -17,10 +17,10 @@ struct CommandLine
         Help,
         Version,
         SyntaxError, // the syntax message, then an interactive start
-        Diff,        // --diff A B [--key FIELDS] [--format text|tsv|json] [--tdx PATH]
-        Merge,       // --merge BASE OURS THEIRS -o OUT.tds [--key FIELDS] [--tdx PATH]
-        UsageError,  // a --diff or --merge that cannot run: `error`, exit code 2
-        ToSheet,     // --to-sheet IN.tdb|IN.tds OUT.xlsx|OUT.csv [--group BL_NAME]
+        Diff,  // --diff A B [--key FIELDS] [--format text|tsv|json] [--tdx PATH] [--git-path P]
+        Merge, // --merge BASE OURS THEIRS -o OUT.tds [--key FIELDS] [--tdx PATH] [--git-path P]
+        UsageError, // a --diff or --merge that cannot run: `error`, exit code 2
+        ToSheet,    // --to-sheet IN.tdb|IN.tds OUT.xlsx|OUT.csv [--group BL_NAME]
     };
 
     Mode mode = Mode::Interactive;
@@ -30,12 +30,14 @@ struct CommandLine
     // The form used: the classic /IN: /OUT: keys start interactively when the input is missing,
     // --export fails instead.
     bool classicKeys = false;
-    // --diff and --merge: the catalogues in order, the pairing key, the report format and the
-    // .tdx of .tds files git hands over as temporary copies.
+    // --diff and --merge: the catalogues in order, the pairing key, the report format, the .tdx
+    // of every .tds, and the catalogue's path in a git repository, whose revisions give each
+    // side its own .tdx (git hands drivers temporary copies of the .tds only).
     QStringList catalogues;
     QStringList keyFields;
     QString format = QStringLiteral("text");
     QString tdxPath;
+    QString gitPath;
     // An export that would cut values or replace characters goes ahead (--allow-lossy).
     bool allowLossy = false;
     // --check: the output form, the least severity reported, and what was wrong with the

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -102,24 +103,37 @@ CatalogueDifferences CatalogueComparison::compare(const QString &pathA, const QS
     Progress &progress = m_progress ? *m_progress : none;
     progress.start(3);
     const auto done = qScopeGuard([&progress] { progress.end(); });
-    const CatalogueSource a(pathA, m_prompter, m_tdxPath);
+    if (CatalogueSource::isNoFile(pathA) && CatalogueSource::isNoFile(pathB))
+        throw AppError(
+            ErrorNumber::FileNotFound,
+            QStringLiteral("Båda katalogerna är %1; det finns inget att jämföra.").arg(pathA));
+    // The missing side of an added or deleted catalogue is empty, with the other side's fields.
+    std::unique_ptr<CatalogueSource> a;
+    std::unique_ptr<CatalogueSource> b;
+    if (!CatalogueSource::isNoFile(pathA))
+        a = std::make_unique<CatalogueSource>(pathA, m_prompter, m_tdxPathA);
     progress.update(1);
-    const CatalogueSource b(pathB, m_prompter, m_tdxPath);
+    if (!CatalogueSource::isNoFile(pathB))
+        b = std::make_unique<CatalogueSource>(pathB, m_prompter, m_tdxPathB);
+    if (!a)
+        a = std::make_unique<CatalogueSource>(b->fields(), pathA);
+    if (!b)
+        b = std::make_unique<CatalogueSource>(a->fields(), pathB);
     progress.update(2);
     // Read-only: the attached file is opened with the same flags, so neither can be written.
-    Database db(a.databasePath(), Database::OpenMode::ReadOnly);
-    db.setShownPath(a.shownPath());
+    Database db(a->databasePath(), Database::OpenMode::ReadOnly);
+    db.setShownPath(a->shownPath());
     // The pairing tables are temporary and sorted several times: in memory it is far faster.
     db.exec(QStringLiteral("PRAGMA temp_store = MEMORY; PRAGMA cache_size = -262144;"));
     {
         Statement attach = db.prepare(QStringLiteral("ATTACH DATABASE ? AS other"));
-        attach.bind(1, b.databasePath()).run();
+        attach.bind(1, b->databasePath()).run();
     }
     CatalogueDifferences result;
     {
         const StatementPulse pulse(db, [&progress] { progress.update(2); });
-        result = compareAttached(db, {QStringLiteral("main"), a.fields()},
-                                 {QStringLiteral("other"), b.fields()}, m_keyFields,
+        result = compareAttached(db, {QStringLiteral("main"), a->fields()},
+                                 {QStringLiteral("other"), b->fields()}, m_keyFields,
                                  QStringLiteral("cmp"));
     }
     db.exec(QStringLiteral("DETACH DATABASE other"));

@@ -20,11 +20,19 @@ public:
     // The fields articles pair by; BL_NAME and TYP unless set.
     void setKeyFields(const QStringList &fields) { m_keyFields = fields; }
     // The .tdx of every .tds given (see describingTdx).
-    void setTdxPath(const QString &path) { m_tdxPath = path; }
+    void setTdxPath(const QString &path) { m_tdxPathA = m_tdxPathB = path; }
+    // The .tdx of each side: under git each revision may have its own.
+    void setTdxPaths(const QString &a, const QString &b)
+    {
+        m_tdxPathA = a;
+        m_tdxPathB = b;
+    }
     // Where a long comparison reports, so a window keeps repainting; none by default.
     void setProgress(Progress *progress) { m_progress = progress; }
 
-    // A and B are each a .tdb or a .tds with its .tdx; neither is written. Throws AppError.
+    // A and B are each a .tdb or a .tds with its .tdx; neither is written. One of them may be
+    // /dev/null (a catalogue git sees added or deleted): an empty catalogue with the other's
+    // fields. Throws AppError.
     CatalogueDifferences compare(const QString &pathA, const QString &pathB);
 
     // One side of a comparison on a connection: the attached schema and its fields.
@@ -44,6 +52,7 @@ public:
 private:
     Prompter &m_prompter;
     QStringList m_keyFields = defaultKeyFields();
-    QString m_tdxPath;
+    QString m_tdxPathA;
+    QString m_tdxPathB;
     Progress *m_progress = nullptr;
 };

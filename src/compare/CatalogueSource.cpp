@@ -86,7 +86,36 @@ CatalogueSource::CatalogueSource(const QString &path, Prompter &prompter, const 
     m_fields = working.fields();
 }
 
+CatalogueSource::CatalogueSource(const FieldList &fields, const QString &shownPath)
+    : m_shownPath(shownPath), m_fields(fields)
+{
+    Database db(createTemporaryFile(), Database::OpenMode::Create);
+    db.setShownPath(shownPath);
+    Schema::createTables(db, m_fields);
+    Schema::createIndexes(db, m_fields);
+}
+
 CatalogueSource::~CatalogueSource() = default;
+
+bool CatalogueSource::isNoFile(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.compare(QLatin1String("nul"), Qt::CaseInsensitive) == 0)
+        return true;
+#endif
+    return path == QLatin1String("/dev/null");
+}
+
+const QString &CatalogueSource::createTemporaryFile()
+{
+    m_temp = std::make_unique<QTemporaryDir>();
+    if (!m_temp->isValid())
+        throw AppError(
+            ErrorNumber::PermissionDenied,
+            QStringLiteral("Ingen temporär mapp kunde skapas: %1").arg(m_temp->errorString()));
+    m_databasePath = m_temp->filePath(QStringLiteral("katalog.tdb"));
+    return m_databasePath;
+}
 
 void CatalogueSource::importPair(const QString &tdsPath, const QString &tdxPath, Prompter &prompter)
 {
@@ -97,19 +126,15 @@ void CatalogueSource::importPair(const QString &tdsPath, const QString &tdxPath,
     if (parseTdx(readWhole(tdxPath), tdxPath, m_fields, prompter) <= 0)
         throw AppError(ErrorNumber::BadFileFormat,
                        QStringLiteral("Fältbeskrivningen %1 är felaktig.").arg(tdxPath));
-    m_temp = std::make_unique<QTemporaryDir>();
-    if (!m_temp->isValid())
-        throw AppError(
-            ErrorNumber::PermissionDenied,
-            QStringLiteral("Ingen temporär mapp kunde skapas: %1").arg(m_temp->errorString()));
-    m_databasePath = m_temp->filePath(QStringLiteral("katalog.tdb"));
-    Database db(m_databasePath, Database::OpenMode::Create);
+    Database db(createTemporaryFile(), Database::OpenMode::Create);
     db.setShownPath(tdsPath);
     Schema::createTables(db, m_fields);
     Transaction transaction(db);
     NullProgress progress;
     ImportResult result;
-    if (!TdsImport::loadFile(tdsPath, db, m_fields, progress, result))
+    // A line longer than the record means the .tdx is not the one the file was written with;
+    // cut, every value after the first changed field would come out shifted.
+    if (!TdsImport::loadFile(tdsPath, db, m_fields, progress, result, TdsImport::LongLines::Refuse))
         throw AppError(ErrorNumber::FileNotFound,
                        QStringLiteral("Filen %1 kunde inte läsas (läsfel på disken eller i "
                                       "nätverket).")

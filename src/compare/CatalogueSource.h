@@ -19,6 +19,9 @@ public:
     // over temporary copies); a path ending in .tds means the .tdx beside that one. Throws
     // AppError with a Swedish text.
     CatalogueSource(const QString &path, Prompter &prompter, const QString &tdxPath = {});
+    // An empty catalogue with these fields: the side git gives as /dev/null when a catalogue
+    // was added or deleted.
+    CatalogueSource(const FieldList &fields, const QString &shownPath);
     ~CatalogueSource();
     CatalogueSource(const CatalogueSource &) = delete;
     CatalogueSource &operator=(const CatalogueSource &) = delete;
@@ -30,7 +33,12 @@ public:
     // True when databasePath() is our own temporary copy, which may be changed.
     bool isTemporary() const { return m_temp != nullptr; }
 
+    // The path git (and diff(1)) give for the missing side of an added or deleted file.
+    static bool isNoFile(const QString &path);
+
 private:
+    // The path of a database to create in a temporary folder of our own.
+    const QString &createTemporaryFile();
     void importPair(const QString &tdsPath, const QString &tdxPath, Prompter &prompter);
 
     std::unique_ptr<QTemporaryDir> m_temp;

@@ -387,9 +387,9 @@ void attach(Database &db, const QString &path, const char *schema)
 MergeResult ThreeWayMerge::run(const QString &base, const QString &ours, const QString &theirs,
                                const QString &outputPath)
 {
-    const CatalogueSource baseSource(base, m_prompter, m_tdxPath);
-    const CatalogueSource oursSource(ours, m_prompter, m_tdxPath);
-    const CatalogueSource theirsSource(theirs, m_prompter, m_tdxPath);
+    const CatalogueSource baseSource(base, m_prompter, m_baseTdx);
+    const CatalogueSource oursSource(ours, m_prompter, m_oursTdx);
+    const CatalogueSource theirsSource(theirs, m_prompter, m_theirsTdx);
     requireSameLayout(baseSource, oursSource);
     requireSameLayout(baseSource, theirsSource);
     QTemporaryDir dir;

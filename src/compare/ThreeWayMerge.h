@@ -36,7 +36,14 @@ public:
     explicit ThreeWayMerge(Prompter &prompter) : m_prompter(prompter) {}
 
     void setKeyFields(const QStringList &fields) { m_keyFields = fields; }
-    void setTdxPath(const QString &path) { m_tdxPath = path; }
+    // The .tdx of every .tds given, or of each side (under git each revision has its own).
+    void setTdxPath(const QString &path) { setTdxPaths(path, path, path); }
+    void setTdxPaths(const QString &base, const QString &ours, const QString &theirs)
+    {
+        m_baseTdx = base;
+        m_oursTdx = ours;
+        m_theirsTdx = theirs;
+    }
 
     // Throws AppError (unreadable input, different field descriptions, a failed write).
     MergeResult run(const QString &base, const QString &ours, const QString &theirs,
@@ -45,7 +52,9 @@ public:
 private:
     Prompter &m_prompter;
     QStringList m_keyFields;
-    QString m_tdxPath;
+    QString m_baseTdx;
+    QString m_oursTdx;
+    QString m_theirsTdx;
 };
 
 // "(borttagen)": the value a deleting side shows in a conflict.

@@ -252,12 +252,14 @@ void TdsImport::reportChanged(const QString &tdsPath)
 }
 
 bool TdsImport::loadFile(const QString &tdsPath, Database &db, const FieldList &fields,
-                         Progress &progress, ImportResult &result)
+                         Progress &progress, ImportResult &result, LongLines longLines)
 {
     QFile file(tdsPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     TdsLineLoader loader(db, fields, progress, result);
+    if (longLines == LongLines::Refuse)
+        loader.refuseLongLines(tdsPath);
     qint64 loaded = 0;
     return loadInPieces(file, loader, loaded);
 }
@@ -268,4 +270,41 @@ void TdsImport::loadLines(Database &db, const FieldList &fields, QByteArrayView 
     TdsLineLoader loader(db, fields, progress, result);
     loader.feed(data);
     loader.finish();
+}
+
+std::optional<TdsImport::LongLine> TdsImport::firstLongLine(const QString &tdsPath,
+                                                            qsizetype recordLength)
+{
+    QFile file(tdsPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    std::optional<LongLine> found;
+    qint64 line = 1;
+    qsizetype length = 0; // of the line so far, its CR included
+    bool endsInCr = false;
+    const auto measure = [&](QByteArrayView piece) {
+        for (const char c : piece) {
+            if (c != '\n') {
+                ++length;
+                endsInCr = c == '\r';
+                continue;
+            }
+            if (length - (endsInCr ? 1 : 0) > recordLength) {
+                found = LongLine{line, length - (endsInCr ? 1 : 0)};
+                return false;
+            }
+            ++line;
+            length = 0;
+            endsInCr = false;
+        }
+        return true;
+    };
+    qint64 read = 0;
+    if (!readInPieces(file, measure, read))
+        throw AppError(
+            ErrorNumber::FileNotFound,
+            QStringLiteral("Filen %1 kunde inte läsas: %2").arg(tdsPath, file.errorString()));
+    if (!found && length - (endsInCr ? 1 : 0) > recordLength)
+        found = LongLine{line, length - (endsInCr ? 1 : 0)};
+    return found;
 }

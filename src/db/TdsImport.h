@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class Database;
 class QDateTime;
 class QFile;
@@ -42,9 +44,23 @@ public:
     // engine errors.
     static void loadLines(Database &db, const FieldList &fields, QByteArrayView data,
                           Progress &progress, ImportResult &result);
+    // What a line longer than the record gets: cut to it (the import), or refused with an
+    // AppError naming the file (a comparison, where it means a .tdx the file was not written
+    // with).
+    enum class LongLines { Cut, Refuse };
     // The same from a file read in bounded pieces; false when it cannot be read to its end.
     static bool loadFile(const QString &tdsPath, Database &db, const FieldList &fields,
-                         Progress &progress, ImportResult &result);
+                         Progress &progress, ImportResult &result,
+                         LongLines longLines = LongLines::Cut);
+
+    // The first line longer than `recordLength` (its line end not counted), if any. A missing
+    // file has none; a read error throws AppError.
+    struct LongLine
+    {
+        qint64 line;
+        qsizetype length;
+    };
+    static std::optional<LongLine> firstLongLine(const QString &tdsPath, qsizetype recordLength);
 
 private:
     ImportResult importFile(const QString &tdsPath);

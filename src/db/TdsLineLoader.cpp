@@ -56,15 +56,18 @@ QString insertSql(const char *table, qsizetype columns)
         .arg(QLatin1String(table), marks.join(QLatin1Char(',')));
 }
 
-qsizetype recordLengthOf(const FieldList &fields)
-{
-    qsizetype length = 0;
-    for (qsizetype k = 1; k < fields.size(); ++k)
-        length += fields.at(k).Length;
-    return length;
-}
-
 } // namespace
+
+QString longLineText(const QString &tdsPath, qint64 line, qsizetype length, qsizetype record)
+{
+    return QStringLiteral("Rad %1 i %2 är %3 tecken lång, men fältbeskrivningen (.tdx) ger en "
+                          "post på %4 tecken; filen hör till en annan fältbeskrivning och "
+                          "lästes inte.")
+        .arg(line)
+        .arg(tdsPath)
+        .arg(length)
+        .arg(record);
+}
 
 // Turns lines into rows: the state carried from one piece to the next (the section, the row
 // number, the groups met, a line cut by a piece's end) lives here, and no engine is touched.
@@ -72,9 +75,11 @@ class TdsLineLoader::Parser
 {
 public:
     Parser(const FieldList &fields, bool foldText)
-        : m_fields(fields), m_recordLength(recordLengthOf(fields)), m_foldText(foldText)
+        : m_fields(fields), m_recordLength(recordLength(fields)), m_foldText(foldText)
     {
     }
+
+    void refuseLongLines(const QString &shownPath) { m_refuseLongIn = shownPath; }
 
     Parsed parse(QByteArrayView piece)
     {
@@ -140,6 +145,9 @@ private:
                                .arg(m_lineCount)
                                .arg(length)
                                .arg(m_recordLength));
+        if (!m_refuseLongIn.isEmpty() && length > m_recordLength)
+            throw AppError(ErrorNumber::BadFileFormat,
+                           longLineText(m_refuseLongIn, m_lineCount, length, m_recordLength));
         if (isBlankLine(line, length))
             return;
         const qsizetype available = qMin(length, m_recordLength);
@@ -210,6 +218,7 @@ private:
     const FieldList &m_fields;
     const qsizetype m_recordLength; // the record's own length; RAD is no part of the line
     const bool m_foldText;
+    QString m_refuseLongIn; // the file named when a line is longer than the record
     FindIndex::FoldedRow m_folded;
     QSet<QByteArray> m_registered;
     QByteArray m_lastRegistered;
@@ -231,6 +240,11 @@ TdsLineLoader::TdsLineLoader(Database &db, const FieldList &fields, Progress &pr
     if (index == Index::FindText)
         m_insertFolded.emplace(FindIndex::prepareInsert(db));
     m_result.usedCodes = QStringList{QString()};
+}
+
+void TdsLineLoader::refuseLongLines(const QString &shownPath)
+{
+    m_parser->refuseLongLines(shownPath);
 }
 
 TdsLineLoader::~TdsLineLoader()

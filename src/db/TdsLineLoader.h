@@ -17,6 +17,9 @@
 class Progress;
 struct ImportResult;
 
+// "Rad N i FIL är L tecken lång, men ... R tecken ...": a line too long for its field description.
+QString longLineText(const QString &tdsPath, qint64 line, qsizetype length, qsizetype record);
+
 // Loads the lines of a .tds file into the empty tables of a database: articles until the first
 // line whose second field is blank, equivalence lines after it, and a Designations row for each
 // group's first line. The file may come in pieces of any size; a line cut by the end of a piece
@@ -33,6 +36,12 @@ public:
     ~TdsLineLoader();
     TdsLineLoader(const TdsLineLoader &) = delete;
     TdsLineLoader &operator=(const TdsLineLoader &) = delete;
+
+    // A line longer than the record is refused (an AppError naming `shownPath`) instead of
+    // being cut: a comparison reads with a .tdx that may not be the file's own, and a longer
+    // line is the sign of that. Shorter lines stay normal (editors trim trailing blanks). Call
+    // before the first feed().
+    void refuseLongLines(const QString &shownPath);
 
     // The piece is read on a thread of its own while the rows of the one before it are inserted
     // here; it is copied, so the caller may reuse its buffer at once.

@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,11 @@ private slots:
     void unusableInputsThrow();
     void missingRowNumbersAreNamed();
     void textNamesArticlesAndCountsFromOne();
+    void linesAgainstTheRecordLength_data();
+    void linesAgainstTheRecordLength();
+    void missingSideIsAnEmptyCatalogue_data();
+    void missingSideIsAnEmptyCatalogue();
+    void eachSideIsReadWithItsOwnTdx();
 };
 
 void TestCatalogueComparison::differences_data()
@@ -332,6 +338,129 @@ void TestCatalogueComparison::textNamesArticlesAndCountsFromOne()
         ComparisonReport::text(CatalogueComparison(prompter).compare(pathA, pathB), "a", "b");
     QVERIFY2(text.contains("+ artikel typ 5 · Kontaktor 5 tillkom, plats 2\n"), qPrintable(text));
     QVERIFY2(text.contains("- artikel typ 2 · Kontaktor 2 togs bort, plats 3\n"), qPrintable(text));
+}
+
+void TestCatalogueComparison::linesAgainstTheRecordLength_data()
+{
+    QTest::addColumn<QByteArray>("fileB");
+    QTest::addColumn<int>("longLine"); // the first line too long, 0 for none
+    QTest::addColumn<int>("longLength");
+    const QStringList lines = CatalogueFixture::twoGroups();
+    QStringList trimmed;
+    for (const QString &l : lines)
+        trimmed << QString(l).remove(QRegularExpression(" +$"));
+    QTest::newRow("every line as long as the record") << TestFiles::crlf(lines) << 0 << 0;
+    QTest::newRow("trailing blanks trimmed, LF line ends")
+        << TestFiles::cp1252(trimmed.join('\n')) << 0 << 0;
+    QTest::newRow("one character more on line 3")
+        << TestFiles::crlf(with(lines, 2, lines.at(2) + "X")) << 3 << 44;
+    QTest::newRow("a wider layout from the first line")
+        << TestFiles::crlf({wideLine("ABCDI010", "-", "Kontaktorer", ""),
+                            wideLine("ABCDI010", "1", "Kontaktor 1", "Nordel")})
+        << 1 << 47;
+    QTest::newRow("only the last line, without a line end")
+        << TestFiles::crlf(lines.mid(0, 6)) + TestFiles::cp1252(lines.at(6) + "  ") << 7 << 45;
+}
+
+// A line longer than its record means another field description: read anyway, every value after
+// the first changed field would come out shifted. Shorter lines are as good as padded ones.
+void TestCatalogueComparison::linesAgainstTheRecordLength()
+{
+    QFETCH(QByteArray, fileB);
+    QFETCH(int, longLine);
+    QFETCH(int, longLength);
+    QTemporaryDir dir;
+    const QString pathA = CatalogueFixture::write(dir.path(), "a", CatalogueFixture::twoGroups());
+    const QString pathB = CatalogueFixture::write(dir.path(), "b", {});
+    TestFiles::write(pathB, fileB);
+    ScriptedPrompter prompter;
+    try {
+        const CatalogueDifferences d = CatalogueComparison(prompter).compare(pathA, pathB);
+        QVERIFY2(longLine == 0, "a line longer than the record was read");
+        QVERIFY2(d.isEmpty(), qPrintable(ComparisonReport::tsv(d)));
+    } catch (const AppError &e) {
+        QVERIFY2(longLine != 0, qPrintable(e.description()));
+        for (const QString &part :
+             {pathB, QStringLiteral("Rad %1 ").arg(longLine),
+              QStringLiteral("%1 tecken lång").arg(longLength), QStringLiteral("post på 43")})
+            QVERIFY2(e.description().contains(part), qPrintable(e.description()));
+    }
+}
+
+void TestCatalogueComparison::missingSideIsAnEmptyCatalogue_data()
+{
+    QTest::addColumn<bool>("added"); // else deleted
+    QTest::newRow("added catalogue") << true;
+    QTest::newRow("deleted catalogue") << false;
+}
+
+// git gives /dev/null for the side that does not exist: the same as an empty file of the other
+// side's layout, which the ordinary reader makes.
+void TestCatalogueComparison::missingSideIsAnEmptyCatalogue()
+{
+    QFETCH(bool, added);
+    QTemporaryDir dir;
+    const QString tds = CatalogueFixture::write(dir.path(), "kat", CatalogueFixture::twoGroups());
+    TestFiles::write(dir.filePath("wide.tdx"), wideTdx());
+    const QString wide = dir.filePath("wide.tds");
+    TestFiles::write(wide, TestFiles::crlf({wideLine("ABCDI010", "-", "Kontaktorer", ""),
+                                            wideLine("ABCDI010", "1", "Kontaktor 1", "Nordel")}));
+    const QString empty = CatalogueFixture::write(dir.path(), "tom", {});
+    TestFiles::write(dir.filePath("tomvid.tdx"), wideTdx());
+    TestFiles::write(dir.filePath("tomvid.tds"), QByteArray());
+    ScriptedPrompter prompter;
+    CatalogueComparison comparison(prompter);
+    const auto ordered = [added](const QString &missing, const QString &present) {
+        return added ? std::pair(missing, present) : std::pair(present, missing);
+    };
+    for (const auto &[present, emptyTwin] :
+         {std::pair(tds, empty), std::pair(wide, dir.filePath("tomvid.tds"))}) {
+        const auto [a, b] = ordered("/dev/null", present);
+        const auto [ea, eb] = ordered(emptyTwin, present);
+        const CatalogueDifferences d = comparison.compare(a, b);
+        QCOMPARE(tsvBody(d), tsvBody(comparison.compare(ea, eb)));
+        QVERIFY(!d.isEmpty());
+        QVERIFY(d.fields.isEmpty());
+        qsizetype articles = 0;
+        for (const ArticleDifference &article : d.articles)
+            articles += article.kind ==
+                        (added ? ArticleDifference::Kind::Added : ArticleDifference::Kind::Removed);
+        QCOMPARE(articles, d.articles.size());
+    }
+    try {
+        comparison.compare("/dev/null", "/dev/null");
+        QFAIL("two missing sides were compared");
+    } catch (const AppError &e) {
+        QVERIFY2(e.description().contains("/dev/null"), qPrintable(e.description()));
+    }
+    QVERIFY(prompter.shown.isEmpty());
+}
+
+// git's temporary copies have no .tdx beside them, and the two revisions may differ in layout.
+void TestCatalogueComparison::eachSideIsReadWithItsOwnTdx()
+{
+    QTemporaryDir dir;
+    const QString narrowTdx = CatalogueFixture::write(dir.path(), "smal", {});
+    TestFiles::write(dir.filePath("bred.tdx"), wideTdx());
+    const QString a = dir.filePath(".merge_file_a");
+    const QString b = dir.filePath(".merge_file_b");
+    TestFiles::write(a, TestFiles::crlf({line("ABCDI010", "-", "Kontaktorer"),
+                                         line("ABCDI010", "1", "Kontaktor 1", "Nordel"),
+                                         line("ABCDI010", "2", "Kontaktor 2", "O'Brien")}));
+    TestFiles::write(b, TestFiles::crlf({wideLine("ABCDI010", "-", "Kontaktorer", ""),
+                                         wideLine("ABCDI010", "1", "Kontaktor 1", "Nordel"),
+                                         wideLine("ABCDI010", "2", "Kontaktor 2", "Öberg")}));
+    ScriptedPrompter prompter;
+    CatalogueComparison comparison(prompter);
+    comparison.setTdxPaths(narrowTdx, dir.filePath("bred.tdx"));
+    const CatalogueDifferences d = comparison.compare(a, b);
+    QCOMPARE(tsvBody(d), QStringList({"field-length\t\t\t\tFABRIKAT\t12\t16",
+                                      "article-changed\tABCDI010\t2\tABCDI010; 2\tFABRIKAT\t"
+                                      "O'Brien\tÖberg"})
+                             .join('\n'));
+    // One .tdx for both would cut the wider side's lines: refused, not garbled.
+    comparison.setTdxPath(narrowTdx);
+    QVERIFY_THROWS_EXCEPTION(AppError, comparison.compare(a, b));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueComparison)

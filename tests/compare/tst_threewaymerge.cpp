@@ -36,6 +36,8 @@ private slots:
     void merges_data();
     void merges();
     void differentFieldDescriptionsAreRefused();
+    void eachSideIsReadWithItsOwnTdx_data();
+    void eachSideIsReadWithItsOwnTdx();
 };
 
 void TestThreeWayMerge::merges_data()
@@ -130,6 +132,57 @@ void TestThreeWayMerge::differentFieldDescriptionsAreRefused()
     }
     QVERIFY(!QFile::exists(dir.filePath("ut.tds")));
     QVERIFY(!QFile::exists(dir.filePath("ut.tdx")));
+}
+
+void TestThreeWayMerge::eachSideIsReadWithItsOwnTdx_data()
+{
+    QTest::addColumn<QString>("theirsTdx");  // the name of theirs' .tdx in the folder
+    QTest::addColumn<QString>("theirsTail"); // appended to theirs' third line
+    QTest::addColumn<QString>("error");      // what the refusal says; empty for a merge
+    QTest::newRow("three .tdx of their own") << "deras.tdx"
+                                             << ""
+                                             << "";
+    QTest::newRow("theirs' .tdx missing") << "saknas.tdx"
+                                          << ""
+                                          << "saknas.tdx";
+    QTest::newRow("a line of theirs longer than its record") << "deras.tdx"
+                                                             << "X"
+                                                             << "Rad 3 i %1 är 44 tecken lång";
+}
+
+// git hands over three temporary copies without a .tdx beside them; each is read with the
+// .tdx given for it, and never with a layout its lines do not fit.
+void TestThreeWayMerge::eachSideIsReadWithItsOwnTdx()
+{
+    QFETCH(QString, theirsTdx);
+    QFETCH(QString, theirsTail);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QStringList b = CatalogueFixture::twoGroups();
+    const QString ours1 = line("ABCDI010", "1", "Kontaktor 1", "Norrel");
+    const QString theirs2 = line("ABCDI010", "2", "Kontaktor 2", "Öberg") + theirsTail;
+    const QString base = dir.filePath(".merge_file_O");
+    const QString ours = dir.filePath(".merge_file_A");
+    const QString theirs = dir.filePath(".merge_file_B");
+    TestFiles::write(base, TestFiles::crlf(b));
+    TestFiles::write(ours, TestFiles::crlf(with(b, 1, ours1)));
+    TestFiles::write(theirs, TestFiles::crlf(with(b, 2, theirs2)));
+    for (const char *name : {"bas.tdx", "var.tdx", "deras.tdx"})
+        TestFiles::write(dir.filePath(name), CatalogueFixture::tdx());
+    ScriptedPrompter prompter;
+    ThreeWayMerge merge(prompter);
+    merge.setTdxPaths(dir.filePath("bas.tdx"), dir.filePath("var.tdx"), dir.filePath(theirsTdx));
+    const QString out = dir.filePath("ut.tds");
+    try {
+        const MergeResult result = merge.run(base, ours, theirs, out);
+        QVERIFY2(error.isEmpty(), "merged");
+        QVERIFY(result.conflicts.isEmpty());
+        QCOMPARE(TestFiles::read(out), TestFiles::crlf(with(with(b, 1, ours1), 2, theirs2)));
+    } catch (const AppError &e) {
+        QVERIFY2(!error.isEmpty(), qPrintable(e.description()));
+        QVERIFY2(e.description().contains(error.arg(theirs)), qPrintable(e.description()));
+        QVERIFY(!QFile::exists(out));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestThreeWayMerge)

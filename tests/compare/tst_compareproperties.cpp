@@ -889,6 +889,235 @@ QStringList statements(const CatalogueDifferences &d, bool mirrored,
     return out;
 }
 
+// ---- What the edits did, read from the two catalogues alone, and what a comparison says, in
+// the same words. Lines pair by group and type, the k-th of a key with the k-th; a field renamed
+// is compared under its new name; a move is the fewest lines that restore the order.
+
+QString keyText(const QString &group, const QString &type)
+{
+    return group + QStringLiteral("; ") + type;
+}
+
+// The length of the longest rising run (not necessarily adjacent) in `places`.
+int longestRising(const QList<int> &places)
+{
+    QList<int> tails;
+    for (int p : places) {
+        const auto it = std::lower_bound(tails.begin(), tails.end(), p);
+        if (it == tails.end())
+            tails << p;
+        else
+            *it = p;
+    }
+    return int(tails.size());
+}
+
+QStringList editReadings(const Catalogue &a, const Catalogue &b,
+                         const QHash<QString, QString> &renamed)
+{
+    QStringList out;
+    const auto two = [](const QString &x, const QString &y) {
+        return QStringLiteral("%1 -> %2").arg(x, y);
+    };
+    const auto newName = [&renamed](const QString &n) { return renamed.value(n, n); };
+    // Fields, by name; a renamed one by its old name.
+    QHash<QString, Field> inB;
+    for (const Field &f : b.fields)
+        inB.insert(f.name, f);
+    QSet<QString> seenInB;
+    QStringList compared; // B's names of the fields both have, in B's order
+    for (const Field &f : a.fields) {
+        const QString name = newName(f.name);
+        if (!inB.contains(name)) {
+            out << QStringLiteral("field removed %1 (%2)").arg(f.name).arg(f.length);
+            continue;
+        }
+        seenInB.insert(name);
+        const Field &g = inB.value(name);
+        if (name != f.name)
+            out << QStringLiteral("field renamed %1").arg(two(f.name, name));
+        if (g.length != f.length)
+            out << QStringLiteral("field %1 length %2")
+                       .arg(name, two(QString::number(f.length), QString::number(g.length)));
+        else if (g.description != f.description)
+            out << QStringLiteral("field %1 described %2")
+                       .arg(name, two(f.description, g.description));
+    }
+    QHash<QString, QString> oldName;
+    for (auto it = renamed.cbegin(); it != renamed.cend(); ++it)
+        oldName.insert(it.value(), it.key());
+    for (const Field &f : b.fields) {
+        if (!seenInB.contains(f.name))
+            out << QStringLiteral("field added %1 (%2)").arg(f.name).arg(f.length);
+        else if (f.name != kBl)
+            compared << f.name;
+    }
+
+    QStringList groupNames;
+    for (const Catalogue *c : {&a, &b}) {
+        for (const Group &g : c->groups) {
+            if (!groupNames.contains(g.name))
+                groupNames << g.name;
+        }
+    }
+    for (const QString &name : std::as_const(groupNames)) {
+        const Group *ga = groupNamed(const_cast<Catalogue &>(a), name);
+        const Group *gb = groupNamed(const_cast<Catalogue &>(b), name);
+        const QString da = ga ? ga->lines.first().values.value(kBen) : QString();
+        const QString db = gb ? gb->lines.first().values.value(kBen) : QString();
+        if (!ga)
+            out << QStringLiteral("group added %1 \"%2\"").arg(name, db);
+        else if (!gb)
+            out << QStringLiteral("group removed %1 \"%2\"").arg(name, da);
+        else if (da != db)
+            out << QStringLiteral("group %1 described %2").arg(name, two(da, db));
+
+        const QList<Line> linesA = ga ? ga->lines : QList<Line>();
+        const QList<Line> linesB = gb ? gb->lines : QList<Line>();
+        QStringList types;
+        for (const QList<Line> *ls : {&linesA, &linesB}) {
+            for (const Line &l : *ls) {
+                if (!types.contains(l.values.value(kTyp)))
+                    types << l.values.value(kTyp);
+            }
+        }
+        QList<QPair<int, int>> pairs; // places in A and in B
+        for (const QString &type : std::as_const(types)) {
+            QList<int> placesA;
+            QList<int> placesB;
+            for (int i = 0; i < linesA.size(); ++i) {
+                if (linesA.at(i).values.value(kTyp) == type)
+                    placesA << i;
+            }
+            for (int i = 0; i < linesB.size(); ++i) {
+                if (linesB.at(i).values.value(kTyp) == type)
+                    placesB << i;
+            }
+            const QString key = keyText(name, type);
+            if (placesA.size() > 1 || placesB.size() > 1)
+                out << QStringLiteral("key %1 [%2] counted %3")
+                           .arg(name, key,
+                                two(QString::number(placesA.size()),
+                                    QString::number(placesB.size())));
+            for (int k = 0; k < qMax(placesA.size(), placesB.size()); ++k) {
+                if (k >= placesB.size()) {
+                    out << QStringLiteral("article removed %1 [%2]").arg(name, key);
+                } else if (k >= placesA.size()) {
+                    out << QStringLiteral("article added %1 [%2]").arg(name, key);
+                } else {
+                    pairs << qMakePair(placesA.at(k), placesB.at(k));
+                    const Values &va = linesA.at(placesA.at(k)).values;
+                    const Values &vb = linesB.at(placesB.at(k)).values;
+                    QStringList changes;
+                    for (const QString &field : std::as_const(compared)) {
+                        const QString x = va.value(oldName.value(field, field));
+                        const QString y = vb.value(field);
+                        if (x != y)
+                            changes << QStringLiteral("%1 \"%2\"").arg(field, two(x, y));
+                    }
+                    changes.sort();
+                    if (!changes.isEmpty())
+                        out << QStringLiteral("article changed %1 [%2]: %3")
+                                   .arg(name, key, changes.join("; "));
+                }
+            }
+        }
+        std::sort(pairs.begin(), pairs.end());
+        QList<int> placesInB;
+        for (const auto &p : std::as_const(pairs))
+            placesInB << p.second;
+        const int moves = int(pairs.size()) - longestRising(placesInB);
+        if (moves > 0)
+            out << QStringLiteral("moves in %1: %2").arg(name).arg(moves);
+    }
+
+    QStringList eqvA;
+    QStringList eqvB;
+    for (const Values &v : a.equivalences)
+        eqvA << v.value(kBl) + "|" + v.value(kBen);
+    for (const Values &v : b.equivalences)
+        eqvB << v.value(kBl) + "|" + v.value(kBen);
+    for (const QString &e : std::as_const(eqvA)) {
+        if (!eqvB.removeOne(e))
+            out << QStringLiteral("equivalence removed %1").arg(e);
+    }
+    for (const QString &e : std::as_const(eqvB))
+        out << QStringLiteral("equivalence added %1").arg(e);
+    out.sort();
+    return out;
+}
+
+QStringList comparisonReadings(const CatalogueDifferences &d)
+{
+    QStringList out;
+    const auto two = [](const QString &x, const QString &y) {
+        return QStringLiteral("%1 -> %2").arg(x, y);
+    };
+    for (const FieldDifference &f : d.fields) {
+        using K = FieldDifference::Kind;
+        switch (f.kind) {
+        case K::Added:
+            out << QStringLiteral("field added %1 (%2)").arg(f.name).arg(f.newLength);
+            break;
+        case K::Removed:
+            out << QStringLiteral("field removed %1 (%2)").arg(f.name).arg(f.oldLength);
+            break;
+        case K::Renamed:
+            out << QStringLiteral("field renamed %1").arg(two(f.name, f.newName));
+            break;
+        case K::Length:
+            out << QStringLiteral("field %1 length %2")
+                       .arg(f.name,
+                            two(QString::number(f.oldLength), QString::number(f.newLength)));
+            break;
+        case K::Description:
+            out << QStringLiteral("field %1 described %2")
+                       .arg(f.name, two(f.oldDescription, f.newDescription));
+            break;
+        }
+    }
+    for (const GroupDifference &g : d.groups) {
+        using K = GroupDifference::Kind;
+        if (g.kind == K::Added)
+            out << QStringLiteral("group added %1 \"%2\"").arg(g.blockName, g.newDescription);
+        else if (g.kind == K::Removed)
+            out << QStringLiteral("group removed %1 \"%2\"").arg(g.blockName, g.oldDescription);
+        else
+            out << QStringLiteral("group %1 described %2")
+                       .arg(g.blockName, two(g.oldDescription, g.newDescription));
+    }
+    QMap<QString, int> moves;
+    for (const ArticleDifference &a : d.articles) {
+        using K = ArticleDifference::Kind;
+        if (a.kind == K::Added || a.kind == K::Removed) {
+            out << QStringLiteral("article %1 %2 [%3]")
+                       .arg(a.kind == K::Added ? "added" : "removed", a.group, a.key);
+        } else if (a.kind == K::Changed) {
+            QStringList changes;
+            for (const ValueChange &c : a.changes)
+                changes << QStringLiteral("%1 \"%2\"").arg(c.field, two(c.oldValue, c.newValue));
+            changes.sort();
+            out << QStringLiteral("article changed %1 [%2]: %3")
+                       .arg(a.group, a.key, changes.join("; "));
+        } else {
+            ++moves[a.group];
+        }
+    }
+    for (auto it = moves.cbegin(); it != moves.cend(); ++it)
+        out << QStringLiteral("moves in %1: %2").arg(it.key()).arg(it.value());
+    for (const DuplicateKey &k : d.duplicates)
+        out << QStringLiteral("key %1 [%2] counted %3")
+                   .arg(k.group, k.key, two(QString::number(k.countA), QString::number(k.countB)));
+    const qsizetype designation = d.comparedFields.indexOf(kBen);
+    const qsizetype block = d.comparedFields.indexOf(kBl);
+    for (const EquivalenceDifference &e : d.equivalences)
+        out << QStringLiteral("equivalence %1 %2|%3")
+                   .arg(e.added ? "added" : "removed", e.values.value(block),
+                        e.values.value(designation));
+    out.sort();
+    return out;
+}
+
 // ---- The cases
 
 const QList<QPair<QString, QList<Edit::Kind>>> &kindsOfEdit()
@@ -909,6 +1138,9 @@ const QList<QPair<QString, QList<Edit::Kind>>> &kindsOfEdit()
         {"field renamed", {K::RenameField}},
         {"field resized", {K::ResizeField}},
         {"field described", {K::RedescribeField}},
+        {"field renamed, values", {K::RenameField, K::Value}},
+        {"field inserted, values", {K::InsertField, K::Value}},
+        {"field resized, values", {K::ResizeField, K::Value}},
         {"mixed",
          {K::Value, K::Add, K::Remove, K::Move, K::Duplicate, K::AddGroup, K::RemoveGroup,
           K::DescribeGroup, K::AddEquivalence, K::RemoveEquivalence}},
@@ -946,6 +1178,9 @@ struct Version
     QString base;    // canonical .tds of the base
     QString changed; // canonical .tds of the edited version
     QString story;   // seed and edits
+    Catalogue before;
+    Catalogue after;
+    QHash<QString, QString> renamed; // field name in the base -> in the version
 };
 
 struct DisjointCase
@@ -978,6 +1213,8 @@ private slots:
     void differenceWithItselfIsEmpty();
     void differencesMirror_data() { versionRows(false); }
     void differencesMirror();
+    void differencesAreTheEdits_data() { versionRows(false); }
+    void differencesAreTheEdits();
     void mergeOfOneChangedSide_data();
     void mergeOfOneChangedSide();
     void disjointEditsMergeCleanly_data();
@@ -1005,7 +1242,8 @@ const QHash<QString, QString> &knownFailures()
         const QString merge = QStringLiteral("mergeOfOneChangedSide:");
         for (const QString side : {"ours only", "theirs only", "both alike"}) {
             for (const QString kind :
-                 {"field appended", "field inserted", "field renamed", "field resized"}) {
+                 {"field appended", "field inserted", "field renamed", "field resized",
+                  "field renamed, values", "field inserted, values", "field resized, values"}) {
                 for (const QString seed : {"s1", "s2"})
                     f.insert(merge + side + ": " + kind + " " + seed,
                              "the merge refuses inputs whose .tdx differ");
@@ -1019,6 +1257,17 @@ const QHash<QString, QString> &knownFailures()
         }
         f.insert(merge + "theirs only: mixed s1",
                  "their moves are not taken: OUT keeps the base order");
+        const QString edits = QStringLiteral("differencesAreTheEdits:");
+        for (const QString row : {"moved s1", "mixed s1"})
+            f.insert(edits + row, "every line whose place changed is reported as moved, not the "
+                                  "fewest lines that restore the order");
+        f.insert(edits + "moved s2", "lines of a key found twice are paired by content, not k-th "
+                                     "with k-th, and every line whose place changed is moved");
+        for (const QString row : {"duplicate keys s1", "duplicate keys s2"})
+            f.insert(edits + row, "a key found once on one side is counted 0 there, and lines of "
+                                  "a key found twice are paired by content, not k-th with k-th");
+        f.insert(edits + "field renamed, values s2",
+                 "the values of a renamed field are not compared");
         f.insert("disjointEditsMergeCleanly:lines moved s2",
                  "their moves are not taken: OUT keeps the base order");
         return f;
@@ -1084,11 +1333,18 @@ const Version &TestCompareProperties::version(const QString &kind, quint32 seed)
     const Catalogue base = generator.base();
     Catalogue changed = base;
     QList<Edit> edits;
-    // One field edit at a time: the comparison pairs fields by name or place, so several at
-    // once leave it a choice.
-    const int wanted = changesFields(kinds) ? 1 : 1 + generator.pick(3);
+    // One field edit at a time, first: the comparison pairs fields by name or place, so several
+    // at once leave it a choice. Value edits may follow it.
+    QList<Edit::Kind> rest = kinds;
+    if (changesFields(kinds)) {
+        if (const auto e = generator.edit(changed, rest.takeFirst())) {
+            apply(changed, *e);
+            edits << *e;
+        }
+    }
+    const int wanted = edits.size() + (rest.isEmpty() ? 0 : 1 + generator.pick(3));
     for (int attempt = 0; attempt < 20 && edits.size() < wanted; ++attempt) {
-        if (const auto e = generator.edit(changed, generator.oneOf(kinds))) {
+        if (const auto e = generator.edit(changed, generator.oneOf(rest))) {
             apply(changed, *e);
             edits << *e;
         }
@@ -1102,6 +1358,12 @@ const Version &TestCompareProperties::version(const QString &kind, quint32 seed)
                        edits);
     v.base = canonical(base, folder, "base");
     v.changed = canonical(changed, folder, "changed");
+    v.before = base;
+    v.after = changed;
+    for (const Edit &e : std::as_const(edits)) {
+        if (e.kind == Edit::Kind::RenameField)
+            v.renamed.insert(e.field, e.value);
+    }
     return m_versions[key] = v;
 }
 
@@ -1169,6 +1431,30 @@ void TestCompareProperties::differencesMirror()
             problem += QStringLiteral("diff(A, B):\n  %1\n")
                            .arg(statements(forth, false, {}).join("\n  ")) +
                        v.story;
+    } catch (const AppError &e) {
+        problem = e.description();
+    } catch (const std::exception &e) {
+        problem = QString::fromStdString(e.what());
+    }
+    verdict(problem);
+}
+
+void TestCompareProperties::differencesAreTheEdits()
+{
+    QFETCH(QString, kind);
+    QFETCH(quint32, seed);
+    QString problem;
+    try {
+        const Version &v = version(kind, seed);
+        ScriptedPrompter prompter;
+        const CatalogueDifferences d = CatalogueComparison(prompter).compare(v.base, v.changed);
+        const QStringList expected = editReadings(v.before, v.after, v.renamed);
+        const QStringList found = comparisonReadings(d);
+        if (expected != found)
+            problem = QStringLiteral("diff(A, B) does not say what the edits did (- what they "
+                                     "did, + what it says):\n%1\n")
+                          .arg(listDelta(expected, found)) +
+                      v.story;
     } catch (const AppError &e) {
         problem = e.description();
     } catch (const std::exception &e) {

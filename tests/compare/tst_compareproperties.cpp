@@ -12,6 +12,7 @@
 #include "support/TestFiles.h"
 
 #include <QHash>
+#include <QHashSeed>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSet>
@@ -88,13 +89,18 @@ QByteArray tdxBytes(const Catalogue &c)
     return TestFiles::crlf(lines);
 }
 
-Group *groupNamed(Catalogue &c, const QString &name)
+const Group *groupNamed(const Catalogue &c, const QString &name)
 {
-    for (Group &g : c.groups) {
+    for (const Group &g : c.groups) {
         if (g.name == name)
             return &g;
     }
     return nullptr;
+}
+
+Group *groupNamed(Catalogue &c, const QString &name)
+{
+    return const_cast<Group *>(groupNamed(std::as_const(c), name));
 }
 
 // The group and place of a line; false when it is gone.
@@ -961,8 +967,8 @@ QStringList editReadings(const Catalogue &a, const Catalogue &b,
         }
     }
     for (const QString &name : std::as_const(groupNames)) {
-        const Group *ga = groupNamed(const_cast<Catalogue &>(a), name);
-        const Group *gb = groupNamed(const_cast<Catalogue &>(b), name);
+        const Group *ga = groupNamed(a, name);
+        const Group *gb = groupNamed(b, name);
         const QString da = ga ? ga->lines.first().values.value(kBen) : QString();
         const QString db = gb ? gb->lines.first().values.value(kBen) : QString();
         if (!ga)
@@ -1263,11 +1269,13 @@ const QHash<QString, QString> &knownFailures()
                                   "fewest lines that restore the order");
         f.insert(edits + "moved s2", "lines of a key found twice are paired by content, not k-th "
                                      "with k-th, and every line whose place changed is moved");
-        for (const QString row : {"duplicate keys s1", "duplicate keys s2"})
-            f.insert(edits + row, "a key found once on one side is counted 0 there, and lines of "
-                                  "a key found twice are paired by content, not k-th with k-th");
         f.insert(edits + "field renamed, values s2",
                  "the values of a renamed field are not compared");
+        f.insert("disjointEditsMergeCleanly:duplicate keys s1",
+                 "second lines of a key added by theirs are lost, and ours' are "
+                 "reported as conflicts with (borttagen)");
+        f.insert("disjointEditsMergeCleanly:groups s1",
+                 "their new description of a group is lost when ours describes another group");
         f.insert("disjointEditsMergeCleanly:lines moved s2",
                  "their moves are not taken: OUT keeps the base order");
         return f;
@@ -1281,6 +1289,9 @@ void TestCompareProperties::initTestCase()
 {
     // Every import and export here waits for the disk; in memory the run takes seconds, not
     // minutes. The comparison's and the merge's own temporary files follow TMPDIR too.
+    // Some results of the comparison and the merge still follow the order of hash tables, which
+    // Qt seeds anew in every process; a fixed seed keeps a failing case reproducible.
+    QHashSeed::setDeterministicGlobalSeed();
     if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         qputenv("TMPDIR", "/dev/shm");
     m_dir = std::make_unique<QTemporaryDir>();

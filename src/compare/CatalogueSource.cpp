@@ -4,6 +4,8 @@
 #include "core/Paths.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
+#include "core/ReadablePair.h"
+#include "core/ScratchFolder.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/TdsImport.h"
@@ -12,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -70,18 +71,15 @@ CatalogueSource::~CatalogueSource() = default;
 
 void CatalogueSource::importPair(const QString &tdsPath, const QString &tdxPath, Prompter &prompter)
 {
-    if (!QFileInfo(tdxPath).isFile())
+    const ReadablePair pair = readablePair(tdsPath, tdxPath, prompter);
+    if (!QFileInfo(pair.tdx).isFile())
         throw AppError(ErrorNumber::FileNotFound,
                        QStringLiteral("Fältbeskrivningen %1 till %2 saknas; ange den med --tdx.")
                            .arg(tdxPath, tdsPath));
-    if (parseTdx(readWhole(tdxPath), tdxPath, m_fields, prompter) <= 0)
+    if (parseTdx(readWhole(pair.tdx), tdxPath, m_fields, prompter) <= 0)
         throw AppError(ErrorNumber::BadFileFormat,
                        QStringLiteral("Fältbeskrivningen %1 är felaktig.").arg(tdxPath));
-    m_temp = std::make_unique<QTemporaryDir>();
-    if (!m_temp->isValid())
-        throw AppError(
-            ErrorNumber::PermissionDenied,
-            QStringLiteral("Ingen temporär mapp kunde skapas: %1").arg(m_temp->errorString()));
+    m_temp = std::make_unique<ScratchFolder>();
     m_databasePath = m_temp->filePath(QStringLiteral("katalog.tdb"));
     Database db(m_databasePath, Database::OpenMode::Create);
     db.setShownPath(tdsPath);
@@ -89,7 +87,7 @@ void CatalogueSource::importPair(const QString &tdsPath, const QString &tdxPath,
     Transaction transaction(db);
     NullProgress progress;
     ImportResult result;
-    if (!TdsImport::loadFile(tdsPath, db, m_fields, progress, result))
+    if (!TdsImport::loadFile(pair.tds, db, m_fields, progress, result))
         throw AppError(ErrorNumber::FileNotFound,
                        QStringLiteral("Filen %1 kunde inte läsas (läsfel på disken eller i "
                                       "nätverket).")

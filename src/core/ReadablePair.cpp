@@ -5,9 +5,30 @@
 #include "core/Prompter.h"
 #include "core/SafeFile.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+
 #include <cerrno>
 
 namespace {
+
+// A run that reads the same pair more than once (--tdx for every input of a merge) tells it
+// once. A backup left by a later interruption is another folder, and is told again.
+bool firstTimeTold(const QString &tds)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QString backup = SafeFile::backupFolderFor(tds);
+    const QString key = backup + QLatin1Char('@') +
+                        QString::number(QFileInfo(backup).lastModified().toMSecsSinceEpoch());
+    const QMutexLocker lock(&mutex);
+    if (told.contains(key))
+        return false;
+    told.insert(key);
+    return true;
+}
 
 // The pair a file belongs to as the export writes it: a .tds and the .tdx beside it.
 SafeFile::PairState lookAt(const QString &tds, const QString &tdx, Prompter &prompter)
@@ -21,6 +42,8 @@ SafeFile::PairState lookAt(const QString &tds, const QString &tdx, Prompter &pro
                                               "Försök igen när den är klar.")
                                    .arg(tds, tdx));
     case SafeFile::PairState::Kind::Interrupted:
+        if (!firstTimeTold(tds))
+            break;
         prompter.warning(QStringLiteral("%1 och %2 lämnades halvt ersatta av en avbruten "
                                         "skrivning; den senaste kompletta versionen lästes. "
                                         "Exportera eller öppna katalogen i Kvistbo för att "

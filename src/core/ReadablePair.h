@@ -15,7 +15,7 @@ struct ReadablePair
 };
 
 // `tdxPath` may be the .tdx beside `tdsPath` or one of another pair (--tdx). A pair found half
-// replaced is told once through the prompter, naming the user's files. Throws AppError when a
-// live run is replacing one of the pairs right now, or when the .tds did not exist in its last
-// complete state.
+// replaced is told through the prompter, naming the user's files, once per process. Throws AppError
+// when a live run is replacing one of the pairs right now, or when the .tds did not exist in its
+// last complete state.
 ReadablePair readablePair(const QString &tdsPath, const QString &tdxPath, Prompter &prompter);

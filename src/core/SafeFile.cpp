@@ -458,6 +458,11 @@ void FolderOwner::release()
     m_fd = -1;
 }
 
+bool processIsAlive(qint64 pid)
+{
+    return isAlive(pid);
+}
+
 Owner ownerOf(const QString &folder)
 {
     // Read-only and shared: two runs looking at once do not take each other for the owner.

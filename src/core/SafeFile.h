@@ -133,6 +133,9 @@ enum class Owner {
 // writing anything.
 Owner ownerOf(const QString &folder);
 
+// False only when no process of this id runs on this machine.
+bool processIsAlive(qint64 pid);
+
 // A clear Swedish text for a failed write, rename or sync of `path` with `errno` value `error`.
 QString writeFailure(const QString &path, int error);
 

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +12,23 @@
 
 namespace {
 
-// An owner file appears a moment after its folder; a folder without one is only taken for
-// abandoned once nothing has changed in it for this long.
+// Earlier versions made their folders without an owner or a process id in the name; such a
+// folder is taken for abandoned once nothing has changed in it for this long.
 constexpr qint64 kOwnerlessAgeSeconds = 24 * 60 * 60;
+
+// A folder without an owner file: its run was killed before it took the lock (or is just about
+// to take it), or it was made by an earlier version.
+bool ownerlessIsAbandoned(const QString &name, const QFileInfo &info)
+{
+    const QString rest = name.mid(ScratchFolder::namePrefix().size());
+    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    bool isNumber = false;
+    const qint64 pid = rest.left(dash).toLongLong(&isNumber);
+    if (dash > 0 && isNumber)
+        return !SafeFile::processIsAlive(pid);
+    return info.lastModified().toUTC() <
+           QDateTime::currentDateTimeUtc().addSecs(-kOwnerlessAgeSeconds);
+}
 
 } // namespace
 
@@ -26,7 +41,9 @@ ScratchFolder::ScratchFolder()
 {
     const QString parent = QDir::tempPath();
     removeAbandoned(parent);
-    QTemporaryDir made(parent + QLatin1Char('/') + namePrefix() + QStringLiteral("XXXXXX"));
+    QTemporaryDir made(parent + QLatin1Char('/') + namePrefix() +
+                       QString::number(QCoreApplication::applicationPid()) +
+                       QStringLiteral("-XXXXXX"));
     if (!made.isValid())
         throw FileError(ErrorNumber::PermissionDenied,
                         QStringLiteral("Ingen temporär mapp kunde skapas i %1: %2")
@@ -59,14 +76,13 @@ QStringList ScratchFolder::removeAbandoned(const QString &parent)
     const QStringList names =
         folder.entryList({namePrefix() + QLatin1Char('*')},
                          QDir::Dirs | QDir::NoSymLinks | QDir::Hidden | QDir::NoDotAndDotDot);
-    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addSecs(-kOwnerlessAgeSeconds);
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
         switch (SafeFile::ownerOf(path)) {
         case SafeFile::Owner::Alive:
             continue;
         case SafeFile::Owner::Unknown:
-            if (QFileInfo(path).lastModified().toUTC() > dayAgo)
+            if (!ownerlessIsAbandoned(name, QFileInfo(path)))
                 continue;
             break;
         case SafeFile::Owner::Gone:

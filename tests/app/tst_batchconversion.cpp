@@ -473,7 +473,7 @@ void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete_data
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("state"); // where the replacement stopped, or "live"
-    for (const char *command : {"diff", "merge", "check", "to-sheet"}) {
+    for (const char *command : {"diff", "diff --tdx", "merge", "check", "to-sheet"}) {
         for (const char *state : {"between the moves", "after both moves", "live"})
             QTest::addRow("%s, %s", command, state) << command << state;
     }
@@ -523,6 +523,11 @@ void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete()
     int exitCode = 0; // with the old pair read
     if (command == "diff") {
         arguments = {"--diff", tds, reference};
+    } else if (command == "diff --tdx") {
+        // Git's temporary copy of the old .tds, described by the work tree's pair.
+        const QString copy = m_dir->filePath("ut/.merge_file_Ab12Cd");
+        QVERIFY(QFile::copy(backup + "/first", copy));
+        arguments = {"--diff", copy, reference, "--tdx", tds};
     } else if (command == "merge") {
         arguments = {"--merge", reference, tds, reference, "-o", out};
     } else if (command == "check") {

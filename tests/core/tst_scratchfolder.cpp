@@ -80,10 +80,16 @@ void TestScratchFolder::foldersOfKilledRunsGoLiveOnesStay_data()
                               << "held" << 0 << false;
     QTest::newRow("long live run") << "kvistbo-Ab12Cd"
                                    << "held" << 3 << false;
-    QTest::newRow("no owner yet") << "kvistbo-Ab12Cd"
-                                  << "none" << 0 << false;
-    QTest::newRow("no owner, days old") << "kvistbo-Ab12Cd"
-                                        << "none" << 2 << true;
+    const QString dead = QString::number(TestFiles::finishedProcessId());
+    const QString alive = QString::number(QCoreApplication::applicationPid());
+    QTest::newRow("killed before its lock") << "kvistbo-" + dead + "-Ab12Cd"
+                                            << "none" << 0 << true;
+    QTest::newRow("about to take its lock") << "kvistbo-" + alive + "-Ab12Cd"
+                                            << "none" << 3 << false;
+    QTest::newRow("earlier version") << "kvistbo-Ab12Cd"
+                                     << "none" << 0 << false;
+    QTest::newRow("earlier version, days old") << "kvistbo-Ab12Cd"
+                                               << "none" << 2 << true;
     QTest::newRow("another program's") << "kvistbox-Ab12Cd"
                                        << "gone" << 0 << false;
     QTest::newRow("another program's, no owner") << "ravelund-Ab12Cd"
@@ -120,7 +126,10 @@ void TestScratchFolder::foldersOfKilledRunsGoLiveOnesStay()
         const ScratchFolder made;
         QCOMPARE(QFileInfo(made.path()).absolutePath(),
                  QFileInfo(parent.path()).absoluteFilePath());
-        QVERIFY(QFileInfo(made.path()).fileName().startsWith("kvistbo-"));
+        QVERIFY(QFileInfo(made.path())
+                    .fileName()
+                    .startsWith("kvistbo-" + QString::number(QCoreApplication::applicationPid()) +
+                                "-"));
         QCOMPARE(QFileInfo::exists(left), !removed);
         QVERIFY(QFileInfo::exists(elsewhere + "/owner"));
         QVERIFY(QFileInfo(parent.filePath("kvistbo-Link01")).isSymLink());

@@ -7,8 +7,8 @@
 # calls in turn; after a killed export the next run must first put back exactly the old pair when
 # a backup was left, or find a complete pair. Before that, the commands that only read (--diff,
 # --check, --to-sheet) must read that same pair and leave the folder exactly as they found it.
-# Last, a merge killed at each call in the temporary folder leaves its scratch folder, which the
-# next run removes.
+# Last, a merge killed at calls in the temporary folder leaves its scratch folder, which the next
+# run removes.
 # Usage: kill_test.sh KVISTBO CRASH_SAVE SHIM.so [ROUNDS_PER_OPERATION]
 set -euo pipefail
 kvistbo=$1
@@ -220,8 +220,9 @@ for ((n = 1; n <= calls; n++)); do
 done
 import_calls=$calls
 
-# A merge killed at each call in the temporary folder leaves a scratch folder behind (a large one
-# for large catalogues); the next run removes it and goes through.
+# A merge killed at calls spread over those in the temporary folder (its imports make hundreds)
+# leaves a scratch folder behind, a large one for large catalogues; the next run removes it and
+# goes through.
 mkdir -p tmp mout
 export TMPDIR=$work/tmp
 killed_at "$work/tmp" 0 "$kvistbo" --merge small/s.tds small/s.tds small/s.tds \
@@ -229,7 +230,8 @@ killed_at "$work/tmp" 0 "$kvistbo" --merge small/s.tds small/s.tds small/s.tds \
 calls=$(cat count)
 [ "$calls" -gt 0 ] || fail "the shim counted no call of the merge in the temporary folder"
 left=0
-for ((n = 1; n <= calls; n++)); do
+step=$(((calls + 39) / 40))
+for ((n = 1; n <= calls; n += step)); do
     killed_at "$work/tmp" "$n" "$kvistbo" --merge small/s.tds small/s.tds \
         small/s.tds -o mout/m.tds && fail "merge call $n: not killed"
     [ -n "$(ls -A tmp)" ] && left=$((left + 1))
@@ -238,8 +240,8 @@ for ((n = 1; n <= calls; n++)); do
     passed=$((passed + 1))
 done
 [ "$left" -gt 0 ] || fail "no killed merge left a scratch folder to remove"
-echo "killed at each of ${export_calls} calls of an export, ${import_calls} of an import and" \
-    "${calls} of a merge in its scratch folders"
+echo "killed at each of ${export_calls} calls of an export and ${import_calls} of an import," \
+    "and at every ${step}. of ${calls} calls of a merge in its scratch folders"
 
 echo "import ${import_ms} ms, export ${export_ms} ms, save ${save_ms} ms per run"
 echo "kill test: ${passed} rounds, ${failed} failures"

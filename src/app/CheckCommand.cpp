@@ -6,13 +6,14 @@
 #include "core/Paths.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
+#include "core/ReadablePair.h"
+#include "core/ScratchFolder.h"
 #include "db/Database.h"
 #include "db/TdsImport.h"
 #include "edit/AccessoryPick.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -62,21 +63,33 @@ std::optional<Findings> CheckCommand::checkDatabase(const QString &tdbPath)
     }
 }
 
-// The import builds its database beside the .tds file; the pair is placed in a temporary
-// folder first, so the user's folder is never written and everything goes with the folder.
+// The import builds its database beside the .tds file; the pair is placed in a scratch folder
+// first, so the user's folder is never written and everything goes with the folder. A pair left
+// half replaced is checked as it last stood complete, and left for a writer to repair.
 std::optional<Findings> CheckCommand::checkExchangeFile(const QString &tdsPath)
 {
-    QTemporaryDir folder;
-    const QString tdx = Paths::siblingOnDisk(Paths::tdxPathFor(tdsPath));
-    const QString tds = folder.filePath(QStringLiteral("katalog.tds"));
-    if (!folder.isValid() || !placeInto(tdsPath, tds) ||
-        (QFileInfo::exists(tdx) &&
-         !placeInto(tdx, folder.filePath(QStringLiteral("katalog.tdx"))))) {
+    const QString tdxPath = Paths::siblingOnDisk(Paths::tdxPathFor(tdsPath));
+    std::optional<ScratchFolder> folder;
+    ReadablePair pair;
+    try {
+        pair = readablePair(tdsPath, tdxPath, m_prompter);
+        folder.emplace();
+    } catch (const AppError &e) {
+        m_prompter.error(e.description());
+        return std::nullopt;
+    }
+    // Named as the user's files, so what the import says points at the right one.
+    const QString tds = folder->filePath(QFileInfo(tdsPath).fileName());
+    const QString tdx = Paths::tdxPathFor(tds);
+    if (!placeInto(pair.tds, tds) ||
+        (!pair.tdx.isEmpty() && QFileInfo::exists(pair.tdx) && !placeInto(pair.tdx, tdx))) {
         m_prompter.error(QStringLiteral("Kan ej skapa en temporär kopia av %1").arg(tdsPath));
         return std::nullopt;
     }
     NullProgress progress;
-    const ImportResult imported = TdsImport(m_prompter, progress).run(tds);
+    TdsImport importer(m_prompter, progress);
+    importer.setReadOnlyInput(true);
+    const ImportResult imported = importer.run(tds);
     if (!imported.ok)
         return std::nullopt;
     return checkDatabase(imported.dbPath);

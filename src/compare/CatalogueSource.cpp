@@ -4,6 +4,8 @@
 #include "core/Paths.h"
 #include "core/Progress.h"
 #include "core/Prompter.h"
+#include "core/ReadablePair.h"
+#include "core/ScratchFolder.h"
 #include "core/TextFileCheck.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -13,7 +15,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -108,22 +109,19 @@ bool CatalogueSource::isNoFile(const QString &path)
 
 const QString &CatalogueSource::createTemporaryFile()
 {
-    m_temp = std::make_unique<QTemporaryDir>();
-    if (!m_temp->isValid())
-        throw AppError(
-            ErrorNumber::PermissionDenied,
-            QStringLiteral("Ingen temporär mapp kunde skapas: %1").arg(m_temp->errorString()));
+    m_temp = std::make_unique<ScratchFolder>();
     m_databasePath = m_temp->filePath(QStringLiteral("katalog.tdb"));
     return m_databasePath;
 }
 
 void CatalogueSource::importPair(const QString &tdsPath, const QString &tdxPath, Prompter &prompter)
 {
-    if (!QFileInfo(tdxPath).isFile())
+    const ReadablePair pair = readablePair(tdsPath, tdxPath, prompter);
+    if (!QFileInfo(pair.tdx).isFile())
         throw AppError(ErrorNumber::FileNotFound,
                        QStringLiteral("Fältbeskrivningen %1 till %2 saknas; ange den med --tdx.")
                            .arg(tdxPath, tdsPath));
-    if (parseTdx(readWhole(tdxPath), tdxPath, m_fields, prompter) <= 0)
+    if (parseTdx(readWhole(pair.tdx), tdxPath, m_fields, prompter) <= 0)
         throw AppError(ErrorNumber::BadFileFormat,
                        QStringLiteral("Fältbeskrivningen %1 är felaktig.").arg(tdxPath));
     Database db(createTemporaryFile(), Database::OpenMode::Create);
@@ -134,7 +132,8 @@ void CatalogueSource::importPair(const QString &tdsPath, const QString &tdxPath,
     ImportResult result;
     // A line longer than the record means the .tdx is not the one the file was written with;
     // cut, every value after the first changed field would come out shifted.
-    if (!TdsImport::loadFile(tdsPath, db, m_fields, progress, result, TdsImport::LongLines::Refuse))
+    if (!TdsImport::loadFile(pair.tds, db, m_fields, progress, result,
+                             TdsImport::LongLines::Refuse))
         throw AppError(ErrorNumber::FileNotFound,
                        QStringLiteral("Filen %1 kunde inte läsas (läsfel på disken eller i "
                                       "nätverket).")

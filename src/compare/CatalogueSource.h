@@ -7,11 +7,12 @@
 #include <memory>
 
 class Prompter;
-class QTemporaryDir;
+class ScratchFolder;
 
 // One catalogue to compare or merge, as an SQLite file that can be attached: a .tdb as it is
 // (only ever opened read-only), or a .tds/.tdx pair imported into a temporary database that
-// disappears with this object. Neither input file is written.
+// disappears with this object. Neither input file is written; a pair left half replaced is read
+// as it last stood complete (see ReadablePair).
 class CatalogueSource
 {
 public:
@@ -41,7 +42,7 @@ private:
     const QString &createTemporaryFile();
     void importPair(const QString &tdsPath, const QString &tdxPath, Prompter &prompter);
 
-    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<ScratchFolder> m_temp;
     QString m_databasePath;
     QString m_shownPath;
     FieldList m_fields;

@@ -3,6 +3,7 @@
 #include "compare/CatalogueSource.h"
 #include "core/AppError.h"
 #include "core/Paths.h"
+#include "core/ScratchFolder.h"
 #include "db/FieldList.h"
 #include "db/TdsImport.h"
 #include "db/TdxFile.h"
@@ -14,7 +15,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -298,11 +298,7 @@ std::optional<QString> GitFieldDescriptions::takeTdx(const QString &revision, Si
         if (!ok)
             continue;
         if (!m_temp) {
-            m_temp = std::make_unique<QTemporaryDir>();
-            if (!m_temp->isValid())
-                throw AppError(ErrorNumber::PermissionDenied,
-                               QStringLiteral("Ingen temporär mapp kunde skapas: %1")
-                                   .arg(m_temp->errorString()));
+            m_temp = std::make_unique<ScratchFolder>();
         }
         const QString path = m_temp->filePath(fileStem(side) + QStringLiteral(".tdx"));
         QFile file(path);

@@ -8,7 +8,7 @@
 #include <optional>
 
 class Prompter;
-class QTemporaryDir;
+class ScratchFolder;
 
 // Under git, the field description each side of a diff or merge was written with. Git hands its
 // drivers temporary copies of a .tds only, and one .tdx for every side garbles each side whose
@@ -59,5 +59,5 @@ private:
     bool m_located = false;
     int m_timeout = 60000;
     std::optional<QHash<QString, QStringList>> m_history; // blob id -> commits, newest first
-    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<ScratchFolder> m_temp;
 };

@@ -6,13 +6,13 @@
 #include "compare/RowKeys.h"
 #include "core/AppError.h"
 #include "core/Progress.h"
+#include "core/ScratchFolder.h"
 #include "db/Database.h"
 #include "db/TdsExport.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -362,7 +362,7 @@ void requireSameLayout(const CatalogueSource &base, const CatalogueSource &other
 
 // A file of our own for the engine to open: a temporary import as it is, a .tdb copied, so an
 // input is never opened for writing.
-QString privateCopy(const CatalogueSource &source, const QTemporaryDir &dir, const QString &name)
+QString privateCopy(const CatalogueSource &source, const ScratchFolder &dir, const QString &name)
 {
     if (source.isTemporary() && name != QLatin1String("merged.tdb"))
         return source.databasePath();
@@ -392,11 +392,7 @@ MergeResult ThreeWayMerge::run(const QString &base, const QString &ours, const Q
     const CatalogueSource theirsSource(theirs, m_prompter, m_theirsTdx);
     requireSameLayout(baseSource, oursSource);
     requireSameLayout(baseSource, theirsSource);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw AppError(
-            ErrorNumber::PermissionDenied,
-            QStringLiteral("Ingen temporär mapp kunde skapas: %1").arg(dir.errorString()));
+    const ScratchFolder dir;
     Database db(privateCopy(oursSource, dir, QStringLiteral("merged.tdb")),
                 Database::OpenMode::ReadWrite);
     attach(db, privateCopy(baseSource, dir, QStringLiteral("base.tdb")), "base");

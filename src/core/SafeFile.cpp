@@ -126,47 +126,6 @@ QString doneFolderFor(const QString &first)
     return backupFolderFor(first) + QStringLiteral("-done");
 }
 
-// The run that made a backup holds a lock on its "owner" file until the pair is complete; a
-// backup whose lock can be taken belongs to a run that is gone. (The file also says which
-// process and machine made it, for whoever looks.)
-class BackupOwner
-{
-public:
-    // Takes the lock of an existing owner file, or creates it; false when a live run holds it.
-    bool take(const QString &backup, bool create)
-    {
-        const QByteArray path = encoded(backup + QStringLiteral("/owner"));
-        m_fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-        if (m_fd < 0)
-            return !create && errno == ENOENT; // a backup from before owners were recorded
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-            return false;
-        }
-        if (create) {
-            const QByteArray who = QByteArray::number(qint64(::getpid())) + ' ' +
-                                   QSysInfo::machineHostName().toUtf8() + '\n';
-            // A disk that cannot take these few bytes will not take the pair either.
-            const ssize_t written = ::write(m_fd, who.constData(), size_t(who.size()));
-            if (written != who.size()) {
-                if (written >= 0)
-                    errno = ENOSPC;
-                return false;
-            }
-        }
-        return true;
-    }
-    ~BackupOwner()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-private:
-    int m_fd = -1;
-};
-
 // Writes all bytes, at `offset`, or where the file is when it is negative; throws on failure.
 void writeFully(int fd, const QString &target, const char *data, qsizetype size, qint64 offset)
 {
@@ -373,7 +332,7 @@ void replacePair(Output &first, Output &second, const std::function<void()> &pul
     const QString entries[2] = {backup + QStringLiteral("/first"),
                                 backup + QStringLiteral("/second")};
     removeTree(doneFolderFor(first.target()));
-    BackupOwner owner;
+    FolderOwner owner;
     if (exists(backup)) {
         // Another run is replacing the same pair right now: its backup is not ours to drop.
         if (!owner.take(backup, false))
@@ -435,6 +394,87 @@ void replacePair(Output &first, Output &second, const std::function<void()> &pul
         pulse);
 }
 
+PairState pairState(const QString &first, const QString &second)
+{
+    PairState state;
+    state.first = first;
+    state.second = second;
+    const QString backup = backupFolderFor(first);
+    if (!exists(backup))
+        return state;
+    if (ownerOf(backup) == Owner::Alive) {
+        state.kind = PairState::Kind::InProgress;
+        return state;
+    }
+    // The backup is complete before the first file is moved, and each kept file appears in one
+    // step; a file not kept yet is still the old one in its place.
+    state.kind = PairState::Kind::Interrupted;
+    QString *const sides[2] = {&state.first, &state.second};
+    const QString entries[2] = {backup + QStringLiteral("/first"),
+                                backup + QStringLiteral("/second")};
+    for (int i = 0; i < 2; ++i) {
+        if (exists(entries[i]))
+            *sides[i] = entries[i];
+        else if (exists(entries[i] + QStringLiteral(".absent")))
+            sides[i]->clear();
+    }
+    return state;
+}
+
+FolderOwner::~FolderOwner()
+{
+    release();
+}
+
+bool FolderOwner::take(const QString &folder, bool create)
+{
+    release();
+    const QByteArray path = encoded(folder + QStringLiteral("/owner"));
+    m_fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (m_fd < 0)
+        return !create && errno == ENOENT; // a folder from before owners were recorded
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        release();
+        return false;
+    }
+    if (create) {
+        const QByteArray who = QByteArray::number(qint64(::getpid())) + ' ' +
+                               QSysInfo::machineHostName().toUtf8() + '\n';
+        // A disk that cannot take these few bytes will not take the files either.
+        const ssize_t written = ::write(m_fd, who.constData(), size_t(who.size()));
+        if (written != who.size()) {
+            if (written >= 0)
+                errno = ENOSPC;
+            return false;
+        }
+    }
+    return true;
+}
+
+void FolderOwner::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool processIsAlive(qint64 pid)
+{
+    return isAlive(pid);
+}
+
+Owner ownerOf(const QString &folder)
+{
+    // Read-only and shared: two runs looking at once do not take each other for the owner.
+    const int fd = ::open(encoded(folder + QStringLiteral("/owner")).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? Owner::Unknown : Owner::Alive;
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return free ? Owner::Gone : Owner::Alive;
+}
+
 QString recoverPair(const QString &first, const QString &second)
 {
     const QString done = doneFolderFor(first);
@@ -449,7 +489,7 @@ QString recoverPair(const QString &first, const QString &second)
     if (!exists(backup))
         return report;
     // A run still replacing the pair keeps its backup; only one whose run is gone is restored.
-    BackupOwner owner;
+    FolderOwner owner;
     if (!owner.take(backup, false))
         return report;
     const QString targets[2] = {resolvedTarget(first), resolvedTarget(second)};

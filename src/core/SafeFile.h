@@ -87,6 +87,55 @@ QString recoverPair(const QString &first, const QString &second);
 // The hidden folder that holds the old pair during replacePair().
 QString backupFolderFor(const QString &first);
 
+// What a reader finds of a pair that replacePair() writes, without changing anything.
+struct PairState
+{
+    enum class Kind {
+        Complete,    // the two files are the pair as it stands
+        Interrupted, // a run was cut off while replacing the pair; recoverPair() would repair it
+        InProgress,  // a live run is replacing the pair right now
+    };
+    Kind kind = Kind::Complete;
+    // Where the pair's last complete state is read: the file itself, or the old one kept in the
+    // backup; empty for a file that did not exist in that state.
+    QString first;
+    QString second;
+};
+PairState pairState(const QString &first, const QString &second);
+
+// A folder's owner: an "owner" file in it that the run using the folder keeps locked for as
+// long as it lives, so a later run can tell a folder whose run was killed. The lock goes with
+// the process, whatever ends it.
+class FolderOwner
+{
+public:
+    FolderOwner() = default;
+    ~FolderOwner();
+    FolderOwner(const FolderOwner &) = delete;
+    FolderOwner &operator=(const FolderOwner &) = delete;
+
+    // Creates the owner file and locks it, or takes the lock of an existing one; false when a
+    // live run holds it or (with errno set) when the file cannot be made. A folder without an
+    // owner file counts as abandoned unless `create` is asked for.
+    bool take(const QString &folder, bool create);
+    void release();
+
+private:
+    int m_fd = -1;
+};
+
+enum class Owner {
+    Alive,   // the lock is held, or the folder is not ours to judge
+    Gone,    // an owner file nobody holds: its run ended without tidying up
+    Unknown, // no owner file at all (made by an earlier version, or not set up yet)
+};
+// Looks at a folder's owner without taking its lock for more than a moment and without
+// writing anything.
+Owner ownerOf(const QString &folder);
+
+// False only when no process of this id runs on this machine.
+bool processIsAlive(qint64 pid);
+
 // A clear Swedish text for a failed write, rename or sync of `path` with `errno` value `error`.
 QString writeFailure(const QString &path, int error);
 

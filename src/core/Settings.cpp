@@ -1,11 +1,11 @@
 #include "core/Settings.h"
 
 #include "core/SafeFile.h"
+#include "core/ScratchFolder.h"
 
 #include <QFile>
 #include <QLockFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -157,11 +157,14 @@ QString readIni(const QString &section, const QString &key, const QString &fileP
 bool writeIni(const QString &section, const QString &key, const QString &value,
               const QString &filePath)
 {
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
+    std::optional<ScratchFolder> scratch;
+    try {
+        scratch.emplace();
+    } catch (const std::exception &) {
         return false;
-    const QString draft = scratch.filePath(QStringLiteral("draft.ini"));
-    const QString check = scratch.filePath(QStringLiteral("check.ini"));
+    }
+    const QString draft = scratch->filePath(QStringLiteral("draft.ini"));
+    const QString check = scratch->filePath(QStringLiteral("check.ini"));
     if (QFile::exists(filePath) && !QFile::copy(filePath, draft))
         return false;
     QMap<QString, QVariant> expected;

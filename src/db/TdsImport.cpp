@@ -96,7 +96,9 @@ bool TdsImport::settleLeftovers(const QString &tdsPath, ImportResult &result)
 {
     try {
         const QString recovered =
-            SafeFile::recoverPair(tdsPath, Paths::siblingOnDisk(Paths::tdxPathFor(tdsPath)));
+            m_readOnlyInput
+                ? QString()
+                : SafeFile::recoverPair(tdsPath, Paths::siblingOnDisk(Paths::tdxPathFor(tdsPath)));
         if (!recovered.isEmpty())
             m_prompter.info(recovered);
     } catch (const std::exception &e) {

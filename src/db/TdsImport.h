@@ -35,6 +35,9 @@ public:
 
     // Replaces an existing .tdb without the question (the command line's --force).
     void setReplaceWithoutAsking(bool replace) { m_replaceWithoutAsking = replace; }
+    // The .tds is a private copy of a pair that is only read (a check): whatever an earlier run
+    // left beside the files it stands for is not this import's to repair.
+    void setReadOnlyInput(bool readOnly) { m_readOnlyInput = readOnly; }
 
     // Every expected failure is reported through the prompter; the result says whether a
     // database was made.
@@ -76,4 +79,5 @@ private:
     Prompter &m_prompter;
     Progress &m_progress;
     bool m_replaceWithoutAsking = false;
+    bool m_readOnlyInput = false;
 };

@@ -5,6 +5,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -15,6 +16,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using CatalogueFixture::line;
 
@@ -46,6 +51,9 @@ private slots:
     void lossyExportNeedsAllowLossy();
     void toSheetExitCodes_data();
     void toSheetExitCodes();
+    void readersReadAHalfReplacedPairAsItLastStoodComplete_data();
+    void readersReadAHalfReplacedPairAsItLastStoodComplete();
+    void scratchFoldersOfKilledRunsAreRemovedByTheNextRun();
 
 private:
     struct Run
@@ -54,7 +62,7 @@ private:
         QString out;
         QString err;
     };
-    Run run(const QStringList &arguments);
+    Run run(const QStringList &arguments, const QString &temporaryFolder = {});
     QString catalogue();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -65,7 +73,8 @@ void TestBatchConversion::init()
     m_dir = std::make_unique<QTemporaryDir>();
 }
 
-TestBatchConversion::Run TestBatchConversion::run(const QStringList &arguments)
+TestBatchConversion::Run TestBatchConversion::run(const QStringList &arguments,
+                                                  const QString &temporaryFolder)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,6 +82,8 @@ TestBatchConversion::Run TestBatchConversion::run(const QStringList &arguments)
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
     env.insert("XDG_CONFIG_HOME", m_dir->filePath("config"));
+    if (!temporaryFolder.isEmpty())
+        env.insert("TMPDIR", temporaryFolder);
     process.setProcessEnvironment(env);
     process.start(KVISTBO_EXECUTABLE, arguments);
     if (!process.waitForFinished(60000))
@@ -425,6 +436,161 @@ void TestBatchConversion::toSheetExitCodes()
     for (const QStringList &row : written.rows)
         first << row.first();
     QCOMPARE(first, groups);
+}
+
+namespace {
+
+// Every file and folder under `folder`, hidden ones included, with the bytes of each file.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        found.insert(QDir(folder).relativeFilePath(info.filePath()),
+                     info.isDir() ? QByteArray("<folder>") : TestFiles::read(info.filePath()));
+    }
+    return found;
+}
+
+// A lock on a folder's owner file, as a live run holds it; -1 when it cannot be taken.
+int holdOwner(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder + "/owner").constData(), O_RDWR | O_CREAT, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("state"); // where the replacement stopped, or "live"
+    for (const char *command : {"diff", "diff --tdx", "merge", "check", "to-sheet"}) {
+        for (const char *state : {"between the moves", "after both moves", "live"})
+            QTest::addRow("%s, %s", command, state) << command << state;
+    }
+}
+
+// An export of a new layout was cut off while it replaced Kat.tds/Kat.tdx. Every command that
+// only reads the pair reads the old one, says so naming the user's files, and writes nothing
+// beside them; while the replacing run lives, it refuses.
+void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, state);
+
+    const QString folder = m_dir->filePath("katalog");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(m_dir->filePath("ut")));
+    // The old pair has one warning for the check; a copy of it is the reference.
+    const QString tds = CatalogueFixture::write(folder, "Kat", checkedCatalogue("ABCDI099"));
+    const QString tdx = folder + "/Kat.tdx";
+    const QString reference =
+        CatalogueFixture::write(m_dir->filePath("ut"), "Ref", checkedCatalogue("ABCDI099"));
+    // The new pair: a wider designation, so a new .tds read with the old .tdx is garbled.
+    const QByteArray newTdx = TestFiles::crlf(
+        {"BL_NAME,Blocknamn,8", "TYP,Typ,3", "BENÄMNING,Benämning,30", "FABRIKAT,Fabrikat,12"});
+    QStringList newLines;
+    for (const QStringList &v :
+         {QStringList{"ABCDI060", "-", "Kontaktorer"},
+          QStringList{"ABCDI060", "1", "Ny kontaktor med långt namn", "Nordel"},
+          QStringList{"ABCDI071", "", "=ABCDI060"}})
+        newLines << TestFiles::record(
+            {{v.value(0), 8}, {v.value(1), 3}, {v.value(2), 30}, {v.value(3), 12}});
+    const QString backup = folder + "/.Kat.tds.backup";
+    QVERIFY(QDir().mkpath(backup));
+    QVERIFY(QFile::copy(tds, backup + "/first"));
+    QVERIFY(QFile::copy(tdx, backup + "/second"));
+    TestFiles::write(backup + "/owner", "4711 annan-dator\n");
+    TestFiles::write(tds, TestFiles::crlf(newLines));
+    if (state != "between the moves")
+        TestFiles::write(tdx, newTdx);
+    int held = -1;
+    if (state == "live")
+        QVERIFY((held = holdOwner(backup)) >= 0);
+    const QMap<QString, QByteArray> before = snapshot(folder);
+
+    const QString out = m_dir->filePath(command == "to-sheet" ? "ut/ut.csv" : "ut/ut.tds");
+    QStringList arguments;
+    int exitCode = 0; // with the old pair read
+    if (command == "diff") {
+        arguments = {"--diff", tds, reference};
+    } else if (command == "diff --tdx") {
+        // Git's temporary copy of the old .tds, described by the work tree's pair.
+        const QString copy = m_dir->filePath("ut/.merge_file_Ab12Cd");
+        QVERIFY(QFile::copy(backup + "/first", copy));
+        arguments = {"--diff", copy, reference, "--tdx", tds};
+    } else if (command == "merge") {
+        arguments = {"--merge", reference, tds, reference, "-o", out};
+    } else if (command == "check") {
+        arguments = {"--check", tds};
+        exitCode = 1;
+    } else {
+        arguments = {"--to-sheet", tds, out};
+    }
+    const Run result = run(arguments);
+    if (held >= 0)
+        ::close(held);
+    QCOMPARE(snapshot(folder), before);
+    QVERIFY2(!result.err.contains(".backup") && !result.err.contains("kvistbo-"),
+             qPrintable(result.err));
+    if (state == "live") {
+        QCOMPARE(result.exitCode, command == "to-sheet" ? 1 : 2);
+        QVERIFY2(result.err.contains(tds + " och " + tdx + " ersätts just nu av en annan körning"),
+                 qPrintable(result.err));
+        QVERIFY(!QFile::exists(out));
+        return;
+    }
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    QVERIFY2(result.err.contains(tds + " och " + tdx +
+                                 " lämnades halvt ersatta av en avbruten "
+                                 "skrivning; den senaste kompletta versionen "
+                                 "lästes."),
+             qPrintable(result.err));
+    QCOMPARE(result.err.count("halvt ersatta"), 1);
+    if (command == "check")
+        QVERIFY2(result.out.contains("eqv-missing-target"), qPrintable(result.out));
+    if (command == "merge") {
+        // The same as a merge of the old pair itself.
+        const QString same = m_dir->filePath("ut/samma.tds");
+        QCOMPARE(run({"--merge", reference, reference, reference, "-o", same}).exitCode, 0);
+        QCOMPARE(TestFiles::read(out), TestFiles::read(same));
+    }
+    if (command == "to-sheet") {
+        const QByteArray sheet = TestFiles::read(out);
+        QVERIFY2(sheet.contains("Kontaktor 1") && !sheet.contains("Ny kontaktor"),
+                 sheet.constData());
+    }
+}
+
+// A killed run leaves its scratch folder with an owner nobody holds; the next run removes it,
+// and leaves alone the folder a live run holds.
+void TestBatchConversion::scratchFoldersOfKilledRunsAreRemovedByTheNextRun()
+{
+    const QString temp = m_dir->filePath("tmp");
+    const QString killed = temp + "/kvistbo-Ab12Cd";
+    const QString live = temp + "/kvistbo-Ef34Gh";
+    QVERIFY(QDir().mkpath(killed));
+    QVERIFY(QDir().mkpath(live));
+    TestFiles::write(killed + "/katalog.tdb", QByteArray(1 << 20, 'x'));
+    TestFiles::write(killed + "/owner", "4711 annan-dator\n");
+    const int held = holdOwner(live);
+    QVERIFY(held >= 0);
+    TestFiles::write(live + "/katalog.tdb", "x");
+
+    const QString a = catalogue();
+    const Run result = run({"--diff", a, a}, temp);
+    ::close(held);
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"kvistbo-Ef34Gh"});
+    QVERIFY(QFile::exists(live + "/katalog.tdb"));
 }
 
 QTEST_GUILESS_MAIN(TestBatchConversion)

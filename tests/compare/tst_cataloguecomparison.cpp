@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using CatalogueFixture::line;
 
 namespace {
@@ -76,6 +80,8 @@ private slots:
     void missingSideIsAnEmptyCatalogue_data();
     void missingSideIsAnEmptyCatalogue();
     void eachSideIsReadWithItsOwnTdx();
+    void halfReplacedPairIsReadAsItLastStoodComplete_data();
+    void halfReplacedPairIsReadAsItLastStoodComplete();
 };
 
 void TestCatalogueComparison::differences_data()
@@ -461,6 +467,80 @@ void TestCatalogueComparison::eachSideIsReadWithItsOwnTdx()
     // One .tdx for both would cut the wider side's lines: refused, not garbled.
     comparison.setTdxPath(narrowTdx);
     QVERIFY_THROWS_EXCEPTION(AppError, comparison.compare(a, b));
+}
+
+void TestCatalogueComparison::halfReplacedPairIsReadAsItLastStoodComplete_data()
+{
+    QTest::addColumn<QString>("kept"); // what the backup keeps of the old pair
+    QTest::addColumn<bool>("live");    // the replacing run still holds its lock
+    QTest::addColumn<int>("notices");
+    QTest::addColumn<QString>("message"); // empty: compared, with the old pair read
+
+    QTest::newRow("interrupted") << "both" << false << 1 << "";
+    QTest::newRow("still being replaced") << "both" << true << 0 << "ersätts just nu";
+    QTest::newRow("the .tdx is new") << "tds" << false << 1 << "saknas; ange den med --tdx";
+    QTest::newRow("the pair is new") << "none" << false << 1 << "Hittar ej filen";
+}
+
+// An export of a wider layout was cut off after both moves: a comparison (the window's as the
+// command line's) reads the old pair, says so once, and leaves the folder as it was.
+void TestCatalogueComparison::halfReplacedPairIsReadAsItLastStoodComplete()
+{
+    QFETCH(QString, kept);
+    QFETCH(bool, live);
+    QFETCH(int, notices);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    const QString pathA = CatalogueFixture::write(dir.path(), "a", CatalogueFixture::twoGroups());
+    const QString pathB = CatalogueFixture::write(dir.path(), "b", CatalogueFixture::twoGroups());
+    const QString tdxB = dir.filePath("b.tdx");
+    const QString backup = dir.filePath(".b.tds.backup");
+    QVERIFY(QDir().mkpath(backup));
+    if (kept == "none")
+        TestFiles::write(backup + "/first.absent", "");
+    else
+        QVERIFY(QFile::copy(pathB, backup + "/first"));
+    if (kept == "both")
+        QVERIFY(QFile::copy(tdxB, backup + "/second"));
+    else
+        TestFiles::write(backup + "/second.absent", "");
+    TestFiles::write(backup + "/owner", "4711 annan-dator\n");
+    QStringList wide;
+    for (const QString &l : CatalogueFixture::twoGroups())
+        wide << l + "    ";
+    TestFiles::write(pathB, TestFiles::crlf(wide));
+    TestFiles::write(tdxB, wideTdx());
+    int held = -1;
+    if (live) {
+        held = ::open(QFile::encodeName(backup + "/owner").constData(), O_RDWR);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    const QStringList before = listing(dir.path()) + listing(backup);
+    const QByteArray bytesB = TestFiles::read(pathB);
+
+    ScriptedPrompter prompter;
+    try {
+        const CatalogueDifferences d = CatalogueComparison(prompter).compare(pathA, pathB);
+        QVERIFY2(message.isEmpty(), "compared");
+        QVERIFY2(d.isEmpty(), qPrintable(ComparisonReport::tsv(d)));
+    } catch (const AppError &e) {
+        QVERIFY2(!message.isEmpty() && e.description().contains(message),
+                 qPrintable(e.description()));
+        if (live)
+            QVERIFY(e.description().contains(pathB + " och " + tdxB));
+    }
+    if (held >= 0)
+        ::close(held);
+    QCOMPARE(prompter.shown.size(), notices);
+    if (notices > 0) {
+        QCOMPARE(prompter.shown.first().icon, MessageIcon::Warning);
+        QVERIFY2(prompter.lastText().startsWith(pathB + " och " + tdxB +
+                                                " lämnades halvt ersatta av en avbruten skrivning"),
+                 qPrintable(prompter.lastText()));
+    }
+    QCOMPARE(listing(dir.path()) + listing(backup), before);
+    QCOMPARE(TestFiles::read(pathB), bytesB);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueComparison)

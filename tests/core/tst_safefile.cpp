@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -24,6 +25,26 @@ QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every file and folder under `folder`, hidden ones included, with the bytes of each file.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        found.insert(QDir(folder).relativeFilePath(info.filePath()),
+                     info.isDir() ? QByteArray("<folder>") : TestFiles::read(info.filePath()));
+    }
+    return found;
+}
+
+// The bytes at a path of a pair's state; a null array for a file that is not there.
+QByteArray contents(const QString &path)
+{
+    return path.isEmpty() || !QFile::exists(path) ? QByteArray() : TestFiles::read(path);
 }
 
 std::unique_ptr<SafeFile::Output> finished(const QString &target, const QByteArray &bytes)
@@ -47,6 +68,8 @@ private slots:
     void failedSecondMoveUndoesTheFirst();
     void interruptedPairIsRestored_data();
     void interruptedPairIsRestored();
+    void readerSeesWhatARecoveryPutsBack_data();
+    void readerSeesWhatARecoveryPutsBack();
     void backupOfALiveRunIsLeftAlone();
     void staleTemporariesOfDeadOwnersAreRemoved();
     void symbolicLinkKeepsPointingAtTheReplacedFile();
@@ -178,6 +201,87 @@ void TestSafeFile::interruptedPairIsRestored()
     QCOMPARE(SafeFile::recoverPair(tds, tdx), QString());
 }
 
+void TestSafeFile::readerSeesWhatARecoveryPutsBack_data()
+{
+    // On disk now (null: no file), what the backup keeps (null: not kept yet, "-": marked
+    // absent), and what a reader must read: the pair's last complete state.
+    QTest::addColumn<QByteArray>("tdsNow");
+    QTest::addColumn<QByteArray>("tdxNow");
+    QTest::addColumn<QString>("backup"); // "", "left" by a killed run, or "done"
+    QTest::addColumn<QByteArray>("keptTds");
+    QTest::addColumn<QByteArray>("keptTdx");
+    QTest::addColumn<QByteArray>("readTds");
+    QTest::addColumn<QByteArray>("readTdx");
+    QTest::addColumn<bool>("interrupted");
+
+    const QByteArray none;
+    const QByteArray oldTds("old tds"), oldTdx("old tdx"), newTds("new tds"), newTdx("new tdx");
+    QTest::newRow("no backup") << newTds << newTdx << "" << none << none << newTds << newTdx
+                               << false;
+    QTest::newRow("backup half made")
+        << oldTds << oldTdx << "left" << oldTds << none << oldTds << oldTdx << true;
+    QTest::newRow("between the moves")
+        << newTds << oldTdx << "left" << oldTds << oldTdx << oldTds << oldTdx << true;
+    QTest::newRow("after both moves")
+        << newTds << newTdx << "left" << oldTds << oldTdx << oldTds << oldTdx << true;
+    QTest::newRow("no old .tdx") << newTds << newTdx << "left" << oldTds << QByteArray("-")
+                                 << oldTds << none << true;
+    QTest::newRow("no old pair") << newTds << none << "left" << QByteArray("-") << QByteArray("-")
+                                 << none << none << true;
+    QTest::newRow("recovery cut off")
+        << oldTds << newTdx << "left" << none << oldTdx << oldTds << oldTdx << true;
+    QTest::newRow("marked done") << newTds << newTdx << "done" << oldTds << oldTdx << newTds
+                                 << newTdx << false;
+}
+
+// A reader only looks: the folder stays as it is, and what it reads is the pair a recovery
+// then puts in place.
+void TestSafeFile::readerSeesWhatARecoveryPutsBack()
+{
+    QFETCH(QByteArray, tdsNow);
+    QFETCH(QByteArray, tdxNow);
+    QFETCH(QString, backup);
+    QFETCH(QByteArray, keptTds);
+    QFETCH(QByteArray, keptTdx);
+    QFETCH(QByteArray, readTds);
+    QFETCH(QByteArray, readTdx);
+    QFETCH(bool, interrupted);
+
+    QTemporaryDir dir;
+    const QString tds = dir.filePath("p.tds");
+    const QString tdx = dir.filePath("p.tdx");
+    if (!tdsNow.isNull())
+        TestFiles::write(tds, tdsNow);
+    if (!tdxNow.isNull())
+        TestFiles::write(tdx, tdxNow);
+    if (!backup.isEmpty()) {
+        const QString folder = SafeFile::backupFolderFor(tds) + (backup == "done" ? "-done" : "");
+        QVERIFY(QDir().mkpath(folder));
+        TestFiles::write(folder + "/owner", "4711 annan-dator\n");
+        const QPair<QString, QByteArray> kept[] = {{"/first", keptTds}, {"/second", keptTdx}};
+        for (const auto &[name, bytes] : kept) {
+            if (bytes == "-")
+                TestFiles::write(folder + name + ".absent", "");
+            else if (!bytes.isNull())
+                TestFiles::write(folder + name, bytes);
+        }
+    }
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+
+    const SafeFile::PairState state = SafeFile::pairState(tds, tdx);
+    QCOMPARE(state.kind == SafeFile::PairState::Kind::Interrupted, interrupted);
+    QCOMPARE(state.kind == SafeFile::PairState::Kind::InProgress, false);
+    const QByteArray seenTds = contents(state.first);
+    const QByteArray seenTdx = contents(state.second);
+    QCOMPARE(seenTds, readTds);
+    QCOMPARE(seenTdx, readTdx);
+    QCOMPARE(snapshot(dir.path()), before);
+
+    SafeFile::recoverPair(tds, tdx);
+    QCOMPARE(contents(tds), seenTds);
+    QCOMPARE(contents(tdx), seenTdx);
+}
+
 // A run still replacing the pair holds its backup's owner lock: neither a recovery nor another
 // replacement touches that backup until the lock is gone.
 void TestSafeFile::backupOfALiveRunIsLeftAlone()
@@ -200,6 +304,7 @@ void TestSafeFile::backupOfALiveRunIsLeftAlone()
     QCOMPARE(SafeFile::recoverPair(tds, tdx), QString());
     QCOMPARE(TestFiles::read(tds), QByteArray("new tds"));
     QVERIFY(QFile::exists(backup + "/first"));
+    QVERIFY(SafeFile::pairState(tds, tdx).kind == SafeFile::PairState::Kind::InProgress);
     {
         SafeFile::Output first(tds);
         SafeFile::Output second(tdx);
@@ -214,6 +319,7 @@ void TestSafeFile::backupOfALiveRunIsLeftAlone()
 
     // The run is gone: its backup is an interrupted replacement and is put back.
     ::close(held);
+    QVERIFY(SafeFile::pairState(tds, tdx).kind == SafeFile::PairState::Kind::Interrupted);
     QVERIFY(!SafeFile::recoverPair(tds, tdx).isEmpty());
     QCOMPARE(TestFiles::read(tds), QByteArray("old tds"));
     QCOMPARE(TestFiles::read(tdx), QByteArray("old tdx"));

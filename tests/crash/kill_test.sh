@@ -5,7 +5,10 @@
 # goes through and leaves no temporary file, and that the database passes its integrity check.
 # Then, through the shim, kills a small export and a small import at each of their file-system
 # calls in turn; after a killed export the next run must first put back exactly the old pair when
-# a backup was left, or find a complete pair.
+# a backup was left, or find a complete pair. Before that, the commands that only read (--diff,
+# --check, --to-sheet) must read that same pair and leave the folder exactly as they found it.
+# Last, a merge killed at calls in the temporary folder leaves its scratch folder, which the next
+# run removes.
 # Usage: kill_test.sh KVISTBO CRASH_SAVE SHIM.so [ROUNDS_PER_OPERATION]
 set -euo pipefail
 kvistbo=$1
@@ -154,8 +157,10 @@ killed_at() {
 
 old_pair() {
     { cat ref/s.tds; printf 'old\r\n'; } > kout/s.tds
-    { cat ref/s.tdx; printf 'old\r\n'; } > kout/s.tdx
+    { cat ref/s.tdx; printf 'GAMMAL,Gammalt,4\r\n'; } > kout/s.tdx
 }
+# Every name under a folder, hidden ones included, with the checksum of each file.
+folder_state() { (cd "$1" && find . | sort && find . -type f -exec md5sum {} + | sort); }
 is_pair() { cmp -s "$1.tds" kout/s.tds && cmp -s "$1.tdx" kout/s.tdx; }
 old_pair
 cp kout/s.tds old-s.tds
@@ -175,6 +180,16 @@ for ((n = 1; n <= calls; n++)); do
         fail "export call $n: neither the old nor the new pair, and no backup"
         continue
     fi
+    # Readers read the pair the recovery will put back, and leave the folder as it is.
+    before=$(folder_state kout)
+    "$kvistbo" --diff kout/s.tds "$expect.tds" >/dev/null 2>&1 \
+        || fail "export call $n: --diff did not read the pair $expect"
+    rc=0
+    "$kvistbo" --check kout/s.tds >/dev/null 2>&1 || rc=$?
+    [ "$rc" -le 1 ] || fail "export call $n: --check could not read the pair"
+    "$kvistbo" --to-sheet kout/s.tds sheet.csv >/dev/null 2>&1 \
+        || fail "export call $n: --to-sheet could not read the pair"
+    [ "$(folder_state kout)" = "$before" ] || fail "export call $n: a reader changed the folder"
     # An import reads the pair without writing it: it shows what the recovery put back.
     "$kvistbo" --import kout/s.tds --force >/dev/null 2>&1 || true
     is_pair "$expect" || fail "export call $n: the next run did not leave the pair $expect"
@@ -203,7 +218,30 @@ for ((n = 1; n <= calls; n++)); do
     cp small/s.tdb old-s.tdb
     passed=$((passed + 1))
 done
-echo "killed at each of ${export_calls} calls of an export and ${calls} of an import"
+import_calls=$calls
+
+# A merge killed at calls spread over those in the temporary folder (its imports make hundreds)
+# leaves a scratch folder behind, a large one for large catalogues; the next run removes it and
+# goes through.
+mkdir -p tmp mout
+export TMPDIR=$work/tmp
+killed_at "$work/tmp" 0 "$kvistbo" --merge small/s.tds small/s.tds small/s.tds \
+    -o mout/m.tds || fail "counted merge failed"
+calls=$(cat count)
+[ "$calls" -gt 0 ] || fail "the shim counted no call of the merge in the temporary folder"
+left=0
+step=$(((calls + 39) / 40))
+for ((n = 1; n <= calls; n += step)); do
+    killed_at "$work/tmp" "$n" "$kvistbo" --merge small/s.tds small/s.tds \
+        small/s.tds -o mout/m.tds && fail "merge call $n: not killed"
+    [ -n "$(ls -A tmp)" ] && left=$((left + 1))
+    "$kvistbo" --diff small/s.tds small/s.tds >/dev/null 2>&1 || fail "merge call $n: next run"
+    [ -z "$(ls -A tmp)" ] || fail "merge call $n: left in the temporary folder: $(ls -A tmp)"
+    passed=$((passed + 1))
+done
+[ "$left" -gt 0 ] || fail "no killed merge left a scratch folder to remove"
+echo "killed at each of ${export_calls} calls of an export and ${import_calls} of an import," \
+    "and at every ${step}. of ${calls} calls of a merge in its scratch folders"
 
 echo "import ${import_ms} ms, export ${export_ms} ms, save ${save_ms} ms per run"
 echo "kill test: ${passed} rounds, ${failed} failures"

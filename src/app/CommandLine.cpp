@@ -47,6 +47,9 @@ void parseCompareOptions(const QStringList &arguments, CommandLine &cl)
             cl.tdxPath = valueOf(i);
         } else if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
             cl.outputPath = valueOf(i);
+        } else if (argument == QLatin1String("--allow-lossy") &&
+                   cl.mode == CommandLine::Mode::Merge) {
+            cl.allowLossy = true;
         } else if (argument.startsWith(QLatin1String("--")) && argument.size() > 2) {
             cl.error = QStringLiteral("Okänt val: %1").arg(argument);
         } else {
@@ -299,8 +302,13 @@ QString usageText()
         "                                   jämför två kataloger (.tdb eller .tds); slutkod 0\n"
         "                                   när de är lika, 1 när de skiljer sig, 2 vid fel\n"
         "  kvistbo --merge BAS VÅR DERAS -o UT.tds [--key FÄLT,FÄLT] [--tdx FIL]\n"
+        "                [--allow-lossy]\n"
         "                                   trevägssammanfogning till UT.tds och UT.tdx; slutkod\n"
-        "                                   0 utan konflikter, 1 med konflikter, 2 vid fel\n"
+        "                                   0 utan konflikter, 1 med konflikter, 2 vid fel;\n"
+        "                                   värden som skulle kapas eller få \"?\" stoppar den\n"
+        "                                   (slutkod 2, UT orörd) utom med --allow-lossy; UT\n"
+        "                                   får inte vara en databas eller annan indata än en\n"
+        "                                   .tds-fil\n"
         "                                   --tdx anger fältbeskrivningen för .tds-filer (en\n"
         "                                   .tds-sökväg betyder .tdx-filen bredvid den)\n"
         "  kvistbo --check FIL.tdb|FIL.tds [--format text|json] [--severity fel|varning|info]\n"

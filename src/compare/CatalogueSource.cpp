@@ -38,6 +38,13 @@ bool isTds(const QString &path)
 
 } // namespace
 
+bool isDatabaseFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(16) == QByteArrayLiteral("SQLite format 3\0");
+}
+
 QString describingTdx(const QString &tdsPath, const QString &tdxOption)
 {
     if (tdxOption.isEmpty())
@@ -53,11 +60,7 @@ CatalogueSource::CatalogueSource(const QString &path, Prompter &prompter, const 
     if (!QFileInfo(path).isFile())
         throw AppError(ErrorNumber::FileNotFound, QStringLiteral("Hittar ej filen %1").arg(path));
     // A .tdb is recognised by its content, so git's temporary copies of one work too.
-    QFile file(path);
-    const bool sqlite =
-        file.open(QIODevice::ReadOnly) && file.read(16) == QByteArrayLiteral("SQLite format 3\0");
-    file.close();
-    if (!sqlite) {
+    if (!isDatabaseFile(path)) {
         importPair(path, describingTdx(path, tdxPath), prompter);
         return;
     }

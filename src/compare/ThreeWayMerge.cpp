@@ -846,10 +846,10 @@ MergeResult ThreeWayMerge::run(const QString &base, const QString &ours, const Q
     const ExportResult written = exporter.write(outputPath);
     if (!written.ok)
         throw AppError(ErrorNumber::BadFileFormat,
-                       QStringLiteral("%1 skrevs inte (en tidigare fil är orörd): sammanfogningen "
-                                      "har värden som skulle ändras när de skrivs:\n%2\nAnge "
-                                      "--allow-lossy för att skriva ändå.")
-                           .arg(outputPath,
+                       QStringLiteral("%1 och %2 skrevs inte; filer med de namnen är orörda. "
+                                      "Sammanfogningen har värden som skulle ändras när de "
+                                      "skrivs:\n%3\nAnge --allow-lossy för att skriva ändå.")
+                           .arg(outputPath, Paths::siblingOnDisk(Paths::tdxPathFor(outputPath)),
                                 TdsExport::describeLosses(written.losses).join(QLatin1Char('\n'))));
     result.linesWritten = written.linesWritten;
     result.losses = written.losses;

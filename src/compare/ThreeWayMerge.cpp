@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -103,8 +104,9 @@ public:
         for (const GroupDifference &g : m_theirs.groups)
             takeGroup(g);
         takeEquivalences();
+        takeEquivalenceOrder();
         settleRemovedFields();
-        for (const char *table : {"mm_cp", "mm_reordered", "mm_order", "mm_eqprev"})
+        for (const char *table : {"mm_cp", "mm_reordered", "mm_order", "mm_eqprev", "mm_eqcp"})
             RowKeys::drop(m_db, QLatin1String(table));
     }
 
@@ -181,6 +183,11 @@ private:
     void takeNewFields();
     void newFieldConflicts(const QString &field);
     void takeOrder();
+    void renumber(const QString &table, const QString &lines);
+    QString equivalenceKind(const QString &alias) const;
+    QSet<qint64> reorderedKinds(const QString &schema, const QString &baseKeys,
+                                const QString &sideKeys);
+    void takeEquivalenceOrder();
     void takeGroup(const GroupDifference &g);
     void takeEquivalences();
     void insertEquivalences(const QList<const EquivalenceDifference *> &added,
@@ -203,6 +210,7 @@ private:
     QHash<qint64, qint64> m_nextOffset;        // per anchor
     QHash<qint64, qint64> m_matchedOurs;       // a line of theirs ours added too -> our rowid
     QList<QPair<qint64, qint64>> m_takenLines; // (our rowid, their rowid) of lines added
+    QList<QPair<qint64, qint64>> m_takenEquivalences; // the same for equivalence lines
     bool m_haveCounterparts = false;
 };
 
@@ -436,28 +444,38 @@ void MergeBuilder::takeOrder()
         insert.reset();
         m_result.takenFromTheirs += it.value();
     }
-    // A run starts at a line with a place in theirs and holds the lines only ours has after
-    // it; runs go in theirs' order, and the group's row numbers are dealt out again in it.
+    renumber(QLatin1String(Schema::kArticles),
+             QStringLiteral("SELECT a.rowid AS rid, a.BL_NAME AS grp, a.RAD AS rad, t.RAD AS trad, "
+                            "c.trid AS trid FROM main.Articles AS a LEFT JOIN temp.mm_cp AS c ON "
+                            "c.rid = a.rowid LEFT JOIN theirs.Articles AS t ON t.rowid = c.trid "
+                            "WHERE a.BL_NAME IN (SELECT grp FROM temp.mm_reordered)"));
+}
+
+// Puts the lines of main.<table> that `lines` selects (rid, grp, rad; trad and trid: the row
+// number and rowid of the line of theirs each stands for, null for none) in theirs' order within
+// each grp. A run starts at a line with a place in theirs and holds the lines only ours has
+// after it; runs go in theirs' order, and the row numbers the grp had are dealt out again in it.
+void MergeBuilder::renumber(const QString &table, const QString &lines)
+{
     RowKeys::drop(m_db, QStringLiteral("mm_order"));
     m_db.exec(QStringLiteral(
-        "CREATE TEMP TABLE mm_order AS "
-        "WITH lines AS (SELECT a.rowid AS rid, a.BL_NAME AS grp, a.RAD AS rad, t.RAD AS trad, "
-        "c.trid AS trid FROM main.Articles AS a LEFT JOIN temp.mm_cp AS c ON c.rid = a.rowid "
-        "LEFT JOIN theirs.Articles AS t ON t.rowid = c.trid "
-        "WHERE a.BL_NAME IN (SELECT grp FROM temp.mm_reordered)), "
-        "runs AS (SELECT *, COUNT(trad) OVER (PARTITION BY grp ORDER BY rad, rid ROWS "
-        "UNBOUNDED PRECEDING) AS run FROM lines), "
-        "keyed AS (SELECT rid, grp, FIRST_VALUE(trad) OVER w AS krad, FIRST_VALUE(trid) OVER w "
-        "AS ktrid, ROW_NUMBER() OVER w AS sub FROM runs WINDOW w AS (PARTITION BY grp, run "
-        "ORDER BY rad, rid)), "
-        "wanted AS (SELECT rid, grp, ROW_NUMBER() OVER (PARTITION BY grp ORDER BY krad, ktrid, "
-        "sub) AS place FROM keyed), "
-        "slots AS (SELECT grp, rad, ROW_NUMBER() OVER (PARTITION BY grp ORDER BY rad, rid) AS "
-        "place FROM lines) "
-        "SELECT w.rid AS rid, s.rad AS rad FROM wanted AS w JOIN slots AS s ON s.grp = w.grp "
-        "AND s.place = w.place"));
-    m_db.exec(QStringLiteral("UPDATE main.Articles AS a SET RAD = o.rad FROM temp.mm_order AS o "
-                             "WHERE o.rid = a.rowid AND a.RAD IS NOT o.rad"));
+                  "CREATE TEMP TABLE mm_order AS "
+                  "WITH lines AS (%1), "
+                  "runs AS (SELECT *, COUNT(trad) OVER (PARTITION BY grp ORDER BY rad, rid ROWS "
+                  "UNBOUNDED PRECEDING) AS run FROM lines), "
+                  "keyed AS (SELECT rid, grp, FIRST_VALUE(trad) OVER w AS krad, FIRST_VALUE(trid) "
+                  "OVER w AS ktrid, ROW_NUMBER() OVER w AS sub FROM runs WINDOW w AS (PARTITION "
+                  "BY grp, run ORDER BY rad, rid)), "
+                  "wanted AS (SELECT rid, grp, ROW_NUMBER() OVER (PARTITION BY grp ORDER BY krad, "
+                  "ktrid, sub) AS place FROM keyed), "
+                  "slots AS (SELECT grp, rad, ROW_NUMBER() OVER (PARTITION BY grp ORDER BY rad, "
+                  "rid) AS place FROM lines) "
+                  "SELECT w.rid AS rid, s.rad AS rad FROM wanted AS w JOIN slots AS s ON s.grp = "
+                  "w.grp AND s.place = w.place")
+                  .arg(lines));
+    m_db.exec(QStringLiteral("UPDATE main.%1 AS a SET RAD = o.rad FROM temp.mm_order AS o "
+                             "WHERE o.rid = a.rowid AND a.RAD IS NOT o.rad")
+                  .arg(q(table)));
 }
 
 void MergeBuilder::takeGroup(const GroupDifference &g)
@@ -569,16 +587,7 @@ void MergeBuilder::insertEquivalences(const QList<const EquivalenceDifference *>
         return;
     const qint64 spacing = added.size() + 1;
     m_db.prepare(QStringLiteral("UPDATE main.Eqv SET RAD = RAD * ?")).bind(1, spacing).run();
-    QString designation;
-    for (const QString &name : m_columns) {
-        if (name.compare(Schema::kDesignation, Qt::CaseInsensitive) == 0)
-            designation = name;
-    }
-    const auto kind = [&designation](const QString &alias) {
-        return designation.isEmpty()
-                   ? QStringLiteral("0")
-                   : QStringLiteral("(IFNULL(%1.%2, '') LIKE '=%')").arg(alias, q(designation));
-    };
+    const auto kind = [this](const QString &alias) { return equivalenceKind(alias); };
     RowKeys::drop(m_db, QStringLiteral("mm_eqprev"));
     m_db.exec(QStringLiteral("CREATE TEMP TABLE mm_eqprev (rid INTEGER PRIMARY KEY, part, prev); "
                              "INSERT INTO temp.mm_eqprev SELECT rowid, %1, LAG(rowid) OVER "
@@ -637,8 +646,80 @@ void MergeBuilder::insertEquivalences(const QList<const EquivalenceDifference *>
         anchorOf.insert(e->rowId, *anchor);
         insert.bind(1, *anchor + ++nextOffset[*anchor]).bind(2, e->rowId).run();
         insert.reset();
+        m_takenEquivalences << qMakePair(m_db.lastInsertRowId(), e->rowId);
         ++m_result.takenFromTheirs;
     }
+}
+
+// 1 for an "=" line, which the export writes after the ordinary ones, else 0.
+QString MergeBuilder::equivalenceKind(const QString &alias) const
+{
+    for (const QString &name : m_columns) {
+        if (name.compare(Schema::kDesignation, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("(IFNULL(%1.%2, '') LIKE '=%')").arg(alias, q(name));
+    }
+    return QStringLiteral("0");
+}
+
+// The kinds of equivalence lines whose lines both base and <schema> have stand in another order
+// there than in base.
+QSet<qint64> MergeBuilder::reorderedKinds(const QString &schema, const QString &baseKeys,
+                                          const QString &sideKeys)
+{
+    Statement st = m_db.prepare(
+        QStringLiteral("SELECT DISTINCT part FROM (SELECT part, ROW_NUMBER() OVER (PARTITION BY "
+                       "part ORDER BY brad, brid) AS nb, ROW_NUMBER() OVER (PARTITION BY part "
+                       "ORDER BY srad, srid) AS ns FROM (SELECT %1 AS part, b.RAD AS brad, "
+                       "b.rowid AS brid, s.RAD AS srad, s.rowid AS srid FROM temp.%2 AS kb JOIN "
+                       "temp.%3 AS ks ON ks.key = kb.key AND ks.dup = kb.dup JOIN base.Eqv AS b "
+                       "ON b.rowid = kb.rid JOIN %4.Eqv AS s ON s.rowid = ks.rid)) WHERE nb <> ns")
+            .arg(equivalenceKind(QStringLiteral("b")), q(baseKeys), q(sideKeys), q(schema)));
+    QSet<qint64> kinds;
+    while (st.step())
+        kinds.insert(st.int64(0));
+    return kinds;
+}
+
+// Equivalence lines only theirs reordered (among the ordinary lines, or among the "=" lines)
+// take their order, as articles do; lines pair with base by their values.
+void MergeBuilder::takeEquivalenceOrder()
+{
+    const QStringList tables{QStringLiteral("mm_ekbo"), QStringLiteral("mm_ekm"),
+                             QStringLiteral("mm_ekbt"), QStringLiteral("mm_ekt")};
+    const auto cleanUp = qScopeGuard([&] {
+        for (const QString &table : tables)
+            RowKeys::drop(m_db, table);
+    });
+    const QString eqv = QLatin1String(Schema::kEqv);
+    RowKeys::buildLineKeys(m_db, QStringLiteral("base"), eqv, tables[0], m_ours.comparedFields);
+    RowKeys::buildLineKeys(m_db, QStringLiteral("main"), eqv, tables[1], m_ours.comparedFields);
+    RowKeys::buildLineKeys(m_db, QStringLiteral("base"), eqv, tables[2], m_theirs.comparedFields);
+    RowKeys::buildLineKeys(m_db, QStringLiteral("theirs"), eqv, tables[3], m_theirs.comparedFields);
+    QSet<qint64> kinds = reorderedKinds(QStringLiteral("theirs"), tables[2], tables[3]);
+    kinds.subtract(reorderedKinds(QStringLiteral("main"), tables[0], tables[1]));
+    if (kinds.isEmpty())
+        return;
+    RowKeys::drop(m_db, QStringLiteral("mm_eqcp"));
+    m_db.exec(QStringLiteral("CREATE TEMP TABLE mm_eqcp (rid INTEGER PRIMARY KEY, trid INTEGER); "
+                             "INSERT OR IGNORE INTO temp.mm_eqcp SELECT km.rid, kt.rid FROM "
+                             "temp.%1 AS km JOIN temp.%2 AS kbo ON kbo.key = km.key AND kbo.dup = "
+                             "km.dup JOIN temp.%3 AS kbt ON kbt.rid = kbo.rid JOIN temp.%4 AS kt "
+                             "ON kt.key = kbt.key AND kt.dup = kbt.dup")
+                  .arg(q(tables[1]), q(tables[0]), q(tables[2]), q(tables[3])));
+    Statement insert = m_db.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO temp.mm_eqcp (rid, trid) VALUES (?, ?)"));
+    for (const auto &[ours, theirs] : std::as_const(m_takenEquivalences)) {
+        insert.bind(1, ours).bind(2, theirs).run();
+        insert.reset();
+    }
+    QStringList parts;
+    for (const qint64 kind : std::as_const(kinds))
+        parts << QString::number(kind);
+    renumber(eqv, QStringLiteral("SELECT m.rowid AS rid, %1 AS grp, m.RAD AS rad, t.RAD AS trad, "
+                                 "c.trid AS trid FROM main.Eqv AS m LEFT JOIN temp.mm_eqcp AS c "
+                                 "ON c.rid = m.rowid LEFT JOIN theirs.Eqv AS t ON t.rowid = "
+                                 "c.trid WHERE %1 IN (%2)")
+                      .arg(equivalenceKind(QStringLiteral("m")), parts.join(QStringLiteral(", "))));
 }
 
 // A field theirs removed goes, unless ours changed values in it: then it stays, and each such

@@ -108,7 +108,7 @@ const Field kType{"TYP", "Typ", 3};
 const Field kDesignation{"BENÄMNING", "Benämning", 20};
 const Field kManufacturer{"FABRIKAT", "Fabrikat", 12};
 
-// Two groups and an equivalence line; row 1 is type 1 of ABCDI010, row 2 type 2.
+// Two groups and two equivalence lines; row 1 is type 1 of ABCDI010, row 2 type 2.
 Catalogue baseCatalogue()
 {
     return {{kBlockName, kType, kDesignation, kManufacturer},
@@ -117,7 +117,8 @@ Catalogue baseCatalogue()
              {"ABCDI010", "2", "Kontaktor 2", "O'Brien"},
              {"ABCDI020", "-", "Reläer", ""},
              {"ABCDI020", "1", "Relä 1", ""},
-             {"ABCDI999", "", "Ekv", ""}}};
+             {"ABCDI999", "", "Ekv", ""},
+             {"ABCDI995", "", "Ekv B", ""}}};
 }
 
 QString writeCatalogue(const QString &folder, const QString &name, const Catalogue &c)
@@ -384,6 +385,17 @@ void TestThreeWayMerge::theirOrderIsTaken_data()
     QTest::newRow("their equivalence line before ours")
         << b << QStringList{h1, a1, a2, a3, h2, r1, e0, e1, e2}
         << QStringList{h1, a1, a2, a3, h2, r1, e0, e1, e2};
+    QTest::newRow("their equivalence lines moved")
+        << b << QStringList{h1, a1, a2, a3, h2, r1, e2, e1}
+        << QStringList{h1, a1, a2, a3, h2, r1, e2, e1};
+    QTest::newRow("their equivalence lines moved, our line added after one")
+        << QStringList{h1, a1, a2, a3, h2, r1, e1, e3, e2}
+        << QStringList{h1, a1, a2, a3, h2, r1, e2, e1}
+        << QStringList{h1, a1, a2, a3, h2, r1, e2, e1, e3};
+    QTest::newRow("equivalence lines moved alike on both sides, their line added first")
+        << QStringList{h1, a1, a2, a3, h2, r1, e2, e1, e3}
+        << QStringList{h1, a1, a2, a3, h2, r1, e15, e2, e1}
+        << QStringList{h1, a1, a2, a3, h2, r1, e15, e2, e1, e3};
     QTest::newRow("their equivalence line between two, ours last")
         << QStringList{h1, a1, a2, a3, h2, r1, e1, e2, e3}
         << QStringList{h1, a1, a2, a3, h2, r1, e1, e15, e2}
@@ -445,6 +457,11 @@ void TestThreeWayMerge::oneSideUnchangedGivesTheOther_data()
         c.rows.insert(5, {"ABCDI996", "", "Ekv 0", ""});
         c.rows.append({"ABCDI998", "", "Ekv 2", ""});
         QTest::newRow("equivalence lines added") << c;
+    }
+    {
+        Catalogue c = b;
+        c.rows.move(6, 5);
+        QTest::newRow("equivalence lines moved") << c;
     }
     QTest::newRow("a field inserted")
         << b.withField(2, {"ARTNR", "Artikelnummer", 6}, {"", "A1", "A2", "", "R1", ""});

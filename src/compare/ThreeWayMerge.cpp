@@ -457,25 +457,30 @@ void MergeBuilder::takeOrder()
 // after it; runs go in theirs' order, and the row numbers the grp had are dealt out again in it.
 void MergeBuilder::renumber(const QString &table, const QString &lines)
 {
-    RowKeys::drop(m_db, QStringLiteral("mm_order"));
-    m_db.exec(QStringLiteral(
-                  "CREATE TEMP TABLE mm_order AS "
-                  "WITH lines AS (%1), "
-                  "runs AS (SELECT *, COUNT(trad) OVER (PARTITION BY grp ORDER BY rad, rid ROWS "
-                  "UNBOUNDED PRECEDING) AS run FROM lines), "
-                  "keyed AS (SELECT rid, grp, FIRST_VALUE(trad) OVER w AS krad, FIRST_VALUE(trid) "
-                  "OVER w AS ktrid, ROW_NUMBER() OVER w AS sub FROM runs WINDOW w AS (PARTITION "
-                  "BY grp, run ORDER BY rad, rid)), "
-                  "wanted AS (SELECT rid, grp, ROW_NUMBER() OVER (PARTITION BY grp ORDER BY krad, "
-                  "ktrid, sub) AS place FROM keyed), "
-                  "slots AS (SELECT grp, rad, ROW_NUMBER() OVER (PARTITION BY grp ORDER BY rad, "
-                  "rid) AS place FROM lines) "
-                  "SELECT w.rid AS rid, s.rad AS rad FROM wanted AS w JOIN slots AS s ON s.grp = "
-                  "w.grp AND s.place = w.place")
-                  .arg(lines));
+    // Each step is a table of its own with the key the next one looks lines up by, so a group of
+    // any size costs a few sorts.
+    for (const char *name : {"mm_lines", "mm_slots", "mm_order"})
+        RowKeys::drop(m_db, QLatin1String(name));
+    m_db.exec(
+        QStringLiteral(
+            "CREATE TEMP TABLE mm_lines AS %1; "
+            "CREATE TEMP TABLE mm_slots (grp, place, rad, PRIMARY KEY (grp, place)) WITHOUT ROWID; "
+            "INSERT INTO temp.mm_slots SELECT grp, ROW_NUMBER() OVER (PARTITION BY grp ORDER BY "
+            "rad, rid), rad FROM temp.mm_lines; "
+            "CREATE TEMP TABLE mm_order (rid INTEGER PRIMARY KEY, rad); "
+            "INSERT INTO temp.mm_order SELECT w.rid, s.rad FROM (SELECT rid, grp, ROW_NUMBER() "
+            "OVER (PARTITION BY grp ORDER BY krad, ktrid, sub) AS place FROM (SELECT rid, grp, "
+            "FIRST_VALUE(trad) OVER w AS krad, FIRST_VALUE(trid) OVER w AS ktrid, ROW_NUMBER() "
+            "OVER w AS sub FROM (SELECT *, COUNT(trad) OVER (PARTITION BY grp ORDER BY rad, rid "
+            "ROWS UNBOUNDED PRECEDING) AS run FROM temp.mm_lines) WINDOW w AS (PARTITION BY "
+            "grp, run ORDER BY rad, rid))) AS w JOIN temp.mm_slots AS s ON s.grp = w.grp AND "
+            "s.place = w.place;")
+            .arg(lines));
     m_db.exec(QStringLiteral("UPDATE main.%1 AS a SET RAD = o.rad FROM temp.mm_order AS o "
                              "WHERE o.rid = a.rowid AND a.RAD IS NOT o.rad")
                   .arg(q(table)));
+    RowKeys::drop(m_db, QStringLiteral("mm_lines"));
+    RowKeys::drop(m_db, QStringLiteral("mm_slots"));
 }
 
 void MergeBuilder::takeGroup(const GroupDifference &g)

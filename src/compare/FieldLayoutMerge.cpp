@@ -91,11 +91,19 @@ FieldLayoutMerge::FieldLayoutMerge(const FieldList &base, const FieldList &ours,
     m_mergedCount = m_fields.size();
     // Fields ours removed are still read from base and theirs: a change of theirs in one is a
     // conflict to list.
+    const auto taken = [this](const QString &name) {
+        return std::any_of(m_fields.cbegin(), m_fields.cend(),
+                           [&name](const Field &f) { return sameName(f.desc.Name, name); });
+    };
     for (qsizetype i = 1; i < base.size(); ++i) {
         if (oursMap.inB(i) >= 0)
             continue;
         const qsizetype k = theirsMap.inB(i);
-        m_fields << Field{k > 0 ? theirs.at(k) : base.at(i), i, -1, k};
+        // Only the copies of base and theirs hold it: any name that is free will do.
+        Field field{k > 0 ? theirs.at(k) : base.at(i), i, -1, k};
+        if (taken(field.desc.Name))
+            field.desc.Name = base.at(i).Name;
+        m_fields << field;
     }
     QSet<QString> names;
     for (const Field &field : std::as_const(m_fields)) {

@@ -64,9 +64,10 @@ QStringList namesOf(const FieldList &fields)
 }
 
 // Brings the changes from base to theirs into the working copy of ours ("main"), with base and
-// theirs attached as "base" and "theirs". All three have the fields of the merged layout, so a
-// column of theirs is the same column in main. Only the differences are looked at; what runs
-// over whole tables (values of a field theirs added, a group in theirs' order) is one statement.
+// theirs attached as "base" and "theirs". Main has the merged layout, base and theirs every field
+// of it (and those ours removed), so a column of theirs is the same column in main. Only the
+// differences are looked at; what runs over whole tables (values of a field theirs added, a
+// group in theirs' order) is one statement.
 class MergeBuilder
 {
 public:

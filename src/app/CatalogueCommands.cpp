@@ -36,7 +36,8 @@ QString quoted(const QString &value)
     return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
-void printConflicts(const MergeResult &result, const QString &outputPath, QTextStream &out)
+// Called only once OUT was written: every line says what is in it.
+void printResult(const MergeResult &result, const QString &outputPath, QTextStream &out)
 {
     for (const MergeConflict &c : result.conflicts) {
         out << "KONFLIKT grupp " << c.group;
@@ -45,12 +46,17 @@ void printConflicts(const MergeResult &result, const QString &outputPath, QTextS
         out << ", fält " << c.field << ": bas " << quoted(c.base) << ", vår " << quoted(c.ours)
             << ", deras " << quoted(c.theirs) << "\n";
     }
+    if (!result.losses.isEmpty()) {
+        out << "Skrevs med --allow-lossy; värden som ändrades när de skrevs:\n";
+        for (const QString &line : TdsExport::describeLosses(result.losses))
+            out << "  " << line << "\n";
+    }
     if (result.conflicts.isEmpty())
         out << "Sammanfogat utan konflikter till " << outputPath << " (" << result.takenFromTheirs
             << " ändringar från deras sida).\n";
     else
-        out << result.conflicts.size() << " konflikter; " << outputPath
-            << " har vår sida för dem.\n";
+        out << result.conflicts.size() << " konflikter; " << outputPath << " har vår sida för dem ("
+            << result.takenFromTheirs << " ändringar från deras sida).\n";
 }
 
 } // namespace
@@ -88,6 +94,8 @@ int merge(const CommandLine &commandLine, QTextStream &out, Prompter &prompter)
     return guarded([&] {
         ThreeWayMerge merge(prompter);
         merge.setKeyFields(commandLine.keyFields);
+        merge.setLossPolicy(commandLine.allowLossy ? TdsExport::LossPolicy::Allow
+                                                   : TdsExport::LossPolicy::Refuse);
         const QStringList &c = commandLine.catalogues;
         GitFieldDescriptions git(commandLine.gitPath, commandLine.tdxPath, prompter);
         using Side = GitFieldDescriptions::Side;
@@ -97,7 +105,7 @@ int merge(const CommandLine &commandLine, QTextStream &out, Prompter &prompter)
             merge.setTdxPaths(git.tdxFor(c.at(0), Side::Base), git.tdxFor(c.at(1), Side::Ours),
                               git.tdxFor(c.at(2), Side::Theirs));
         const MergeResult result = merge.run(c.at(0), c.at(1), c.at(2), commandLine.outputPath);
-        printConflicts(result, commandLine.outputPath, out);
+        printResult(result, commandLine.outputPath, out);
         out.flush();
         return result.conflicts.isEmpty() ? 0 : 1;
     });

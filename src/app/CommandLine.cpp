@@ -49,6 +49,9 @@ void parseCompareOptions(const QStringList &arguments, CommandLine &cl)
             cl.gitPath = valueOf(i);
         } else if (argument == QLatin1String("-o") || argument == QLatin1String("--output")) {
             cl.outputPath = valueOf(i);
+        } else if (argument == QLatin1String("--allow-lossy") &&
+                   cl.mode == CommandLine::Mode::Merge) {
+            cl.allowLossy = true;
         } else if (argument.startsWith(QLatin1String("--")) && argument.size() > 2) {
             cl.error = QStringLiteral("Okänt val: %1").arg(argument);
         } else {
@@ -303,9 +306,13 @@ QString usageText()
         "                                   när de är lika, 1 när de skiljer sig, 2 vid fel;\n"
         "                                   /dev/null är en tom katalog (tillagd eller borttagen)\n"
         "  kvistbo --merge BAS VÅR DERAS -o UT.tds [--key FÄLT,FÄLT] [--tdx FIL]\n"
-        "                 [--git-path SÖKVÄG]\n"
+        "                 [--git-path SÖKVÄG] [--allow-lossy]\n"
         "                                   trevägssammanfogning till UT.tds och UT.tdx; slutkod\n"
-        "                                   0 utan konflikter, 1 med konflikter, 2 vid fel\n"
+        "                                   0 utan konflikter, 1 med konflikter, 2 vid fel;\n"
+        "                                   värden som skulle kapas eller få \"?\" stoppar den\n"
+        "                                   (slutkod 2, UT orörd) utom med --allow-lossy; UT\n"
+        "                                   får inte vara en databas eller annan indata än en\n"
+        "                                   .tds-fil\n"
         "                                   --tdx anger fältbeskrivningen för alla .tds-filer\n"
         "                                   (en .tds-sökväg betyder .tdx-filen bredvid den)\n"
         "                                   --git-path anger katalogens sökväg i git-förrådet\n"

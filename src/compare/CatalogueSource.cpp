@@ -59,6 +59,13 @@ void refuseNonCatalogue(const QString &path, const QByteArray &head)
 
 } // namespace
 
+bool isDatabaseFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) &&
+           file.read(16) == QByteArrayLiteral("SQLite format 3\0");
+}
+
 QString describingTdx(const QString &tdsPath, const QString &tdxOption)
 {
     if (tdxOption.isEmpty())

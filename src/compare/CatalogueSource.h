@@ -48,6 +48,10 @@ private:
     FieldList m_fields;
 };
 
+// Whether the file is an SQLite database, by its content (git's temporary copies have no
+// extension to tell).
+bool isDatabaseFile(const QString &path);
+
 // The .tdx a .tds is described by: `tdxOption` when given (a .tds there means the .tdx beside
 // it), else the one beside the .tds.
 QString describingTdx(const QString &tdsPath, const QString &tdxOption);

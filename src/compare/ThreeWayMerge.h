@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/CatalogueDifferences.h"
+#include "db/TdsExport.h"
 
 #include <QList>
 #include <QString>
@@ -24,12 +25,18 @@ struct MergeConflict
 struct MergeResult
 {
     QList<MergeConflict> conflicts;
-    int takenFromTheirs = 0; // changes of theirs brought in
+    // Differences of theirs brought in, counted as --diff lists them: a field, a group, an
+    // article added, removed, changed or moved, an equivalence line.
+    int takenFromTheirs = 0;
     qint64 linesWritten = 0;
+    // Values written cut or with "?" (only when the loss policy allows it).
+    QList<FieldLoss> losses;
 };
 
-// Three-way merge of catalogues, field by field. The result is built in a temporary copy of
-// ours and written by the export, so OUT.tds and OUT.tdx are both complete or left as they were.
+// Three-way merge of catalogues, field by field. The field descriptions are merged first; each
+// side is then read into a private copy with the merged layout, so every comparison runs over
+// one layout. The result is built in the copy of ours and written by the export, so OUT.tds and
+// OUT.tdx are both complete or left as they were.
 class ThreeWayMerge
 {
 public:
@@ -44,8 +51,12 @@ public:
         m_oursTdx = ours;
         m_theirsTdx = theirs;
     }
+    // Values the export would cut or replace: refused (OUT untouched, AppError) unless allowed.
+    void setLossPolicy(TdsExport::LossPolicy policy) { m_lossPolicy = policy; }
 
-    // Throws AppError (unreadable input, different field descriptions, a failed write).
+    // Throws AppError (unreadable input, fields that cannot be merged, an output that would
+    // replace an input or a database, values refused by the loss policy, a failed write). OUT
+    // is written exactly when this returns.
     MergeResult run(const QString &base, const QString &ours, const QString &theirs,
                     const QString &outputPath);
 
@@ -55,6 +66,7 @@ private:
     QString m_baseTdx;
     QString m_oursTdx;
     QString m_theirsTdx;
+    TdsExport::LossPolicy m_lossPolicy = TdsExport::LossPolicy::Refuse;
 };
 
 // "(borttagen)": the value a deleting side shows in a conflict.

@@ -58,6 +58,9 @@ private:
 // The file a write to `path` should replace: the target of a symbolic link, else the path.
 QString resolvedTarget(const QString &path);
 
+// The same existing file on disk, through a link or another spelling of its path.
+bool sameFile(const QString &a, const QString &b);
+
 // The hidden temporary names of `target` start with this, before the owner's process id.
 QString temporaryPrefix(const QString &target);
 // A QTemporaryFile template beside `target` in the same hidden form.

@@ -19,8 +19,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -366,26 +364,6 @@ void checkExportable(const std::vector<ColumnInfo> &articles, const std::vector<
                               "ekvivalensraderna skulle skrivas i fel format."));
 }
 
-// The same file on disk, through a link or another spelling of its path.
-bool sameFile(const QString &a, const QString &b)
-{
-#ifdef Q_OS_WIN
-    const QString first = QFileInfo(a).canonicalFilePath();
-    return !first.isEmpty() &&
-           first.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
-#else
-    struct stat first
-    {
-    };
-    struct stat second
-    {
-    };
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-#endif
-}
-
 bool isSortedByType(const QString &outputPath)
 {
     const QString name = outputPath.toLower();
@@ -523,7 +501,7 @@ bool TdsExport::lossAccepted(const QList<FieldLoss> &losses)
 void TdsExport::settleTargets(const QString &outputPath, const QString &tdxPath)
 {
     for (const QString &target : {outputPath, tdxPath}) {
-        if (sameFile(target, m_db.path()))
+        if (SafeFile::sameFile(target, m_db.path()))
             throw AppError(ErrorNumber::PermissionDenied,
                            QStringLiteral("Exportfilen %1 är samma fil som databasen %2 och skulle "
                                           "skriva över den. Välj ett annat namn.")

@@ -44,6 +44,9 @@ private slots:
     void diffExitCodes();
     void mergeExitCodes_data();
     void mergeExitCodes();
+    void mergeSaysWhatItWrote_data();
+    void mergeSaysWhatItWrote();
+    void mergeNeverWritesOverADatabase();
     void gitHandsOverTemporaryCopies();
     void checkExitCodes_data();
     void checkExitCodes();
@@ -688,6 +691,92 @@ void TestBatchConversion::mergeExitCodes()
                  .exitCode,
              2);
     QVERIFY(!QFile::exists(m_dir->filePath("ut2.tds")));
+}
+
+// Ours narrowed FABRIKAT to 7 characters; theirs wrote "Lindqvist AB" in it. Nothing is
+// claimed that did not happen: a refused merge writes nothing and says nothing on stdout.
+void TestBatchConversion::mergeSaysWhatItWrote_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("oursType2"); // FABRIKAT of type 2 on each side
+    QTest::addColumn<QString>("theirsType2");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString refused = "FABRIKAT: 1 värden kapas till fältets längd";
+    QTest::newRow("values the export would cut: refused") << QStringList() << "O'Brien"
+                                                          << "O'Brien" << 2 << "" << refused;
+    QTest::newRow("values the export would cut, and a conflict: refused")
+        << QStringList() << "Öberg"
+        << "Ekman" << 2 << "" << refused;
+    QTest::newRow("values cut with --allow-lossy")
+        << QStringList{"--allow-lossy"} << "O'Brien"
+        << "O'Brien" << 0
+        << "Skrevs med --allow-lossy; värden som ändrades när de skrevs:\n  FABRIKAT: 1 värden "
+           "kapas till fältets längd\nSammanfogat utan konflikter"
+        << "";
+    QTest::newRow("values cut with --allow-lossy, and a conflict")
+        << QStringList{"--allow-lossy"} << "Öberg"
+        << "Ekman" << 1 << "har vår sida för dem"
+        << "";
+}
+
+void TestBatchConversion::mergeSaysWhatItWrote()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, oursType2);
+    QFETCH(QString, theirsType2);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString base = catalogue();
+    const QString ours = CatalogueFixture::write(
+        m_dir->path(), "var",
+        {TestFiles::record({{"ABCDI060", 8}, {"1", 3}, {"Kontaktorer", 20}, {"Nordel", 7}}),
+         TestFiles::record({{"ABCDI060", 8}, {"2", 3}, {"Kontaktor 2", 20}, {oursType2, 7}}),
+         TestFiles::record({{"ABCDI080", 8}, {"1", 3}, {"Säkringar", 20}, {"Åkerby", 7}})});
+    TestFiles::write(m_dir->filePath("var.tdx"),
+                     TestFiles::crlf({"BL_NAME,Blocknamn,8", "TYP,Typ,3", "BENÄMNING,Benämning,20",
+                                      "FABRIKAT,Fabrikat,7"}));
+    const QString theirs =
+        CatalogueFixture::write(m_dir->path(), "deras",
+                                {line("ABCDI060", "1", "Kontaktorer", "Lindqvist AB"),
+                                 line("ABCDI060", "2", "Kontaktor 2", theirsType2),
+                                 line("ABCDI080", "1", "Säkringar", "Åkerby")});
+    TestFiles::write(m_dir->filePath("ut.tds"), "gammal\r\n");
+    const Run result =
+        run(QStringList{"--merge", base, ours, theirs, "-o", m_dir->filePath("ut.tds")} + options);
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.out + result.err));
+    if (out.isEmpty())
+        QCOMPARE(result.out, QString());
+    else
+        QVERIFY2(result.out.contains(out), qPrintable(result.out));
+    if (err.isEmpty())
+        QCOMPARE(result.err, QString());
+    else
+        QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    const QByteArray written = TestFiles::read(m_dir->filePath("ut.tds"));
+    QCOMPARE(written == "gammal\r\n", exitCode == 2);
+}
+
+// The export refuses to write over its own database; the merge refuses every database.
+void TestBatchConversion::mergeNeverWritesOverADatabase()
+{
+    const QString base = catalogue();
+    const QString ours =
+        CatalogueFixture::importDatabase(m_dir->path(), "var",
+                                         {line("ABCDI060", "1", "Kontaktorer", "Ekman"),
+                                          line("ABCDI060", "2", "Kontaktor 2", "O'Brien"),
+                                          line("ABCDI080", "1", "Säkringar", "Åkerby")});
+    const QByteArray before = TestFiles::read(ours);
+    const Run result = run({"--merge", base, ours, base, "-o", ours});
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(ours + " är en databas"), qPrintable(result.err));
+    QCOMPARE(TestFiles::read(ours), before);
+    QVERIFY(!QFile::exists(m_dir->filePath("var.tdx")) ||
+            TestFiles::read(m_dir->filePath("var.tdx")) == CatalogueFixture::tdx());
 }
 
 // Git names temporary copies without a .tdx beside them; --tdx names the work tree's file.

@@ -256,23 +256,35 @@ void TestCommandLine::checkOptions()
 void TestCommandLine::allowLossy_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Mode>("mode");
     QTest::addColumn<bool>("allowLossy");
 
-    QTest::newRow("--export") << QStringList{"--export", "a", "b"} << false;
+    QTest::newRow("--export") << QStringList{"--export", "a", "b"} << Mode::Convert << false;
     QTest::newRow("--export --allow-lossy")
-        << QStringList{"--export", "a", "--allow-lossy", "b"} << true;
-    QTest::newRow("classic keys") << QStringList{"/IN:a", "/OUT:b"} << false;
+        << QStringList{"--export", "a", "--allow-lossy", "b"} << Mode::Convert << true;
+    QTest::newRow("classic keys") << QStringList{"/IN:a", "/OUT:b"} << Mode::Convert << false;
     QTest::newRow("classic keys --allow-lossy")
-        << QStringList{"/IN:a", "--allow-lossy", "/OUT:b"} << true;
+        << QStringList{"/IN:a", "--allow-lossy", "/OUT:b"} << Mode::Convert << true;
+    QTest::newRow("--merge") << QStringList{"--merge", "a", "b", "c", "-o", "d"} << Mode::Merge
+                             << false;
+    QTest::newRow("--merge --allow-lossy")
+        << QStringList{"--merge", "a", "b", "--allow-lossy", "c", "-o", "d"} << Mode::Merge << true;
+    QTest::newRow("--diff writes nothing to allow")
+        << QStringList{"--diff", "a", "b", "--allow-lossy"} << Mode::UsageError << false;
 }
 
 void TestCommandLine::allowLossy()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(Mode, mode);
     QFETCH(bool, allowLossy);
     const CommandLine cl = CommandLine::parse(arguments);
-    QCOMPARE(cl.mode, Mode::Convert);
+    QCOMPARE(cl.mode, mode);
     QCOMPARE(cl.allowLossy, allowLossy);
+    if (mode == Mode::Merge)
+        QCOMPARE(cl.catalogues, QStringList({"a", "b", "c"}));
+    if (mode != Mode::Convert)
+        return;
     QCOMPARE(cl.inputPath, "a.tdb");
     QCOMPARE(cl.outputPath, "b.tds");
 }

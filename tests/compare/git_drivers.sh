@@ -183,9 +183,6 @@ expected=$(expected write_vikt Ekman OBrien)
 if [ $rc = 0 ] && [ "$(head -c ${#expected} kat.tds)" = "$expected" ] &&
     [ "$(cat kat.tdx)" = "$(printf '%s' "$TDX_VIKT")" ]; then
     pass "a merge where one branch inserted a field"
-elif grep -q 'Fältbeskrivningarna (.tdx) för .* skiljer sig' <<<"$out"; then
-    # Sides with different field descriptions are still refused by the merge itself.
-    echo "XFAIL: a merge where one branch inserted a field (the merge refuses different .tdx)"
 else
     fail "a merge where one branch inserted a field"; echo "$out"
 fi

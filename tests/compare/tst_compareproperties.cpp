@@ -1245,35 +1245,11 @@ const QHash<QString, QString> &knownFailures()
 {
     static const QHash<QString, QString> failures = [] {
         QHash<QString, QString> f;
-        const QString merge = QStringLiteral("mergeOfOneChangedSide:");
-        for (const QString side : {"ours only", "theirs only", "both alike"}) {
-            for (const QString kind :
-                 {"field appended", "field inserted", "field renamed", "field resized",
-                  "field renamed, values", "field inserted, values", "field resized, values"}) {
-                for (const QString seed : {"s1", "s2"})
-                    f.insert(merge + side + ": " + kind + " " + seed,
-                             "the merge refuses inputs whose .tdx differ");
-            }
-        }
-        for (const QString seed : {"s1", "s2"}) {
-            f.insert(merge + "theirs only: field described " + seed,
-                     "OUT.tdx is written from ours, so their new field description is lost");
-            f.insert(merge + "theirs only: moved " + seed,
-                     "their moves are not taken: OUT keeps the base order");
-        }
-        f.insert(merge + "theirs only: mixed s1",
-                 "their moves are not taken: OUT keeps the base order");
         f.insert("disjointEditsMergeCleanly:duplicate keys s1",
                  "second lines of a key added by theirs are lost, and ours' are "
                  "reported as conflicts with (borttagen)");
         f.insert("disjointEditsMergeCleanly:groups s1",
                  "their new description of a group is lost when ours describes another group");
-        for (const QString row : {"lines removed s2", "duplicate keys s2"})
-            f.insert("disjointEditsMergeCleanly:" + row,
-                     "a line of a repeated key that theirs removed takes its values to the place "
-                     "of the first: their order is not taken");
-        f.insert("disjointEditsMergeCleanly:lines moved s2",
-                 "their moves are not taken: OUT keeps the base order");
         return f;
     }();
     return failures;

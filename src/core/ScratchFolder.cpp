@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -26,8 +27,12 @@ bool ownerlessIsAbandoned(const QString &name, const QFileInfo &info)
     const qint64 pid = rest.left(dash).toLongLong(&isNumber);
     if (dash > 0 && isNumber)
         return !SafeFile::processIsAlive(pid);
-    return info.lastModified().toUTC() <
-           QDateTime::currentDateTimeUtc().addSecs(-kOwnerlessAgeSeconds);
+    // Only the form QTemporaryDir gave them ("kvistbo-" and six letters or digits): a folder of
+    // another kind is someone else's.
+    static const QRegularExpression earlier(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    return earlier.match(rest).hasMatch() &&
+           info.lastModified().toUTC() <
+               QDateTime::currentDateTimeUtc().addSecs(-kOwnerlessAgeSeconds);
 }
 
 } // namespace

@@ -94,6 +94,8 @@ void TestScratchFolder::foldersOfKilledRunsGoLiveOnesStay_data()
                                        << "gone" << 0 << false;
     QTest::newRow("another program's, no owner") << "ravelund-Ab12Cd"
                                                  << "none" << 5 << false;
+    QTest::newRow("another program's, our prefix") << "kvistbo-work.Ab12Cd"
+                                                   << "none" << 5 << false;
 }
 
 void TestScratchFolder::foldersOfKilledRunsGoLiveOnesStay()

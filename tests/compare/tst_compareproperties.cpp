@@ -98,9 +98,15 @@ const Group *groupNamed(const Catalogue &c, const QString &name)
     return nullptr;
 }
 
+// Iterates the list as non-const so that it detaches: a catalogue copied from another (the
+// base, the other side) shares its groups until then, and an edit must not reach them.
 Group *groupNamed(Catalogue &c, const QString &name)
 {
-    return const_cast<Group *>(groupNamed(std::as_const(c), name));
+    for (Group &g : c.groups) {
+        if (g.name == name)
+            return &g;
+    }
+    return nullptr;
 }
 
 // The group and place of a line; false when it is gone.
@@ -692,6 +698,14 @@ QString canonical(const Catalogue &c, const QString &folder, const QString &name
     return out;
 }
 
+// The edits go to copies of the base; one that reached the base itself (data the copies still
+// share) would make the cases compare a catalogue with itself and hide what the program does.
+void requireUntouched(const Catalogue &base, const QStringList &lines)
+{
+    if (tdsLines(base) != lines)
+        throw Failure("an edit reached the base catalogue of the case");
+}
+
 // The lines of a .tds split into article lines by group and the equivalence lines, the "="
 // lines the export adds for standard groups left out.
 struct FileContent
@@ -1245,11 +1259,6 @@ const QHash<QString, QString> &knownFailures()
 {
     static const QHash<QString, QString> failures = [] {
         QHash<QString, QString> f;
-        f.insert("disjointEditsMergeCleanly:duplicate keys s1",
-                 "second lines of a key added by theirs are lost, and ours' are "
-                 "reported as conflicts with (borttagen)");
-        f.insert("disjointEditsMergeCleanly:groups s1",
-                 "their new description of a group is lost when ours describes another group");
         return f;
     }();
     return failures;
@@ -1314,6 +1323,7 @@ const Version &TestCompareProperties::version(const QString &kind, quint32 seed)
     }
     Generator generator(seed, maxArticles());
     const Catalogue base = generator.base();
+    const QStringList baseLines = tdsLines(base);
     Catalogue changed = base;
     QList<Edit> edits;
     // One field edit at a time, first: the comparison pairs fields by name or place, so several
@@ -1332,6 +1342,7 @@ const Version &TestCompareProperties::version(const QString &kind, quint32 seed)
             edits << *e;
         }
     }
+    requireUntouched(base, baseLines);
     const QString folder = m_dir->filePath(QString(key).replace(' ', '_'));
     QDir().mkpath(folder);
     Version v;
@@ -1525,6 +1536,7 @@ const DisjointCase &TestCompareProperties::disjointCase(const QString &mix, quin
     }
     Generator generator(seed, maxArticles());
     const Catalogue base = generator.base();
+    const QStringList baseLines = tdsLines(base);
     Claims claims;
     Catalogue sides[2] = {base, base};
     QList<Edit> edits[2];
@@ -1537,6 +1549,7 @@ const DisjointCase &TestCompareProperties::disjointCase(const QString &mix, quin
             }
         }
     }
+    requireUntouched(base, baseLines);
     DisjointCase c;
     c.merged = base;
     for (const QList<Edit> &list : edits) {

@@ -234,6 +234,39 @@ void TestThreeWayMerge::merges_data()
         << with(b, 0, line("ABCDI010", "-", "Kontaktdon"))
         << QStringList{"ABCDI010|-|BENÄMNING|Kontaktorer|Kontaktdon|Kontaktorer AB",
                        "ABCDI010||DESCRIPTION|Kontaktorer|Kontaktdon|Kontaktorer AB"};
+    // A key found more than once pairs line by line; lines one side adds to a key in one group
+    // must not disturb the other side's in another.
+    QStringList oursTwice = b;
+    oursTwice.insert(6, line("ABCDI020", "1", "Relä 1 igen", "Nordel"));
+    oursTwice.insert(5, line("ABCDI020", "1", "Relä 1b", "Ekman"));
+    QStringList theirsTwice = b;
+    theirsTwice.insert(4, line("ABCDI010", "1", "Kontaktor 1b", "Åkerby"));
+    theirsTwice.insert(2, line("ABCDI010", "2", "Kontaktor 2b"));
+    QStringList bothTwice = theirsTwice;
+    bothTwice.insert(8, line("ABCDI020", "1", "Relä 1 igen", "Nordel"));
+    bothTwice.insert(7, line("ABCDI020", "1", "Relä 1b", "Ekman"));
+    QTest::newRow("second lines of keys added by each side in a group of its own")
+        << oursTwice << theirsTwice << bothTwice << QStringList();
+    QStringList oursGroups = with(b, 4, line("ABCDI020", "-", "Reläer AB"));
+    oursGroups.insert(6, line("ABCDI030", "-", "Plintar"));
+    oursGroups.insert(7, line("ABCDI030", "1", "Plint 1", "Ekman"));
+    QStringList theirsGroups = with(b, 0, line("ABCDI010", "-", "Kontaktdon"));
+    theirsGroups.insert(6, line("ABCDI040", "-", "Säkringar"));
+    theirsGroups.insert(7, line("ABCDI040", "1", "Säkring 1"));
+    // The export writes groups in the order of their descriptions.
+    const QStringList bothGroups{line("ABCDI010", "-", "Kontaktdon"),
+                                 b.at(1),
+                                 b.at(2),
+                                 b.at(3),
+                                 line("ABCDI030", "-", "Plintar"),
+                                 line("ABCDI030", "1", "Plint 1", "Ekman"),
+                                 line("ABCDI020", "-", "Reläer AB"),
+                                 b.at(5),
+                                 line("ABCDI040", "-", "Säkringar"),
+                                 line("ABCDI040", "1", "Säkring 1"),
+                                 b.at(6)};
+    QTest::newRow("groups described anew and added by both, each its own")
+        << oursGroups << theirsGroups << bothGroups << QStringList();
     QTest::newRow("equivalence line changed by them")
         << with(b, 1, ours1) << with(b, 6, line("ABCDI999", "", "Ekv 2"))
         << with(with(b, 1, ours1), 6, line("ABCDI999", "", "Ekv 2")) << QStringList();

@@ -838,6 +838,7 @@ QStringList statements(const CatalogueDifferences &d, bool mirrored,
         return added != mirrored ? QStringLiteral("added") : QStringLiteral("removed");
     };
     QStringList out;
+    QMap<QString, int> moves;
     for (const FieldDifference &f : d.fields) {
         using K = FieldDifference::Kind;
         switch (f.kind) {
@@ -893,12 +894,14 @@ QStringList statements(const CatalogueDifferences &d, bool mirrored,
             break;
         }
         case K::Moved:
-            out << QStringLiteral("article %1 rows %2 moved, places %3")
-                       .arg(who, twoNumbers(a.oldRow, a.newRow),
-                            twoNumbers(a.oldPlace, a.newPlace));
+            // The fewest moves are not one set (of two swapped lines either moved): their
+            // number per group is what both directions share.
+            ++moves[a.group];
             break;
         }
     }
+    for (auto it = moves.cbegin(); it != moves.cend(); ++it)
+        out << QStringLiteral("group %1: %2 moved").arg(it.key()).arg(it.value());
     for (const DuplicateKey &k : d.duplicates)
         out << QStringLiteral("key %1 [%2] counted %3")
                    .arg(k.group, k.key, twoNumbers(k.countA, k.countB));

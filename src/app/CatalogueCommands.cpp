@@ -41,7 +41,9 @@ void printResult(const MergeResult &result, const QString &outputPath, QTextStre
 {
     for (const MergeConflict &c : result.conflicts) {
         out << "KONFLIKT grupp " << c.group;
-        if (!c.type.isEmpty() || !c.key.isEmpty())
+        if (!c.label.isEmpty())
+            out << ", " << c.label << " (" << c.key << ")";
+        else if (!c.type.isEmpty() || !c.key.isEmpty())
             out << ", typ " << c.type << " (" << c.key << ")";
         out << ", fält " << c.field << ": bas " << quoted(c.base) << ", vår " << quoted(c.ours)
             << ", deras " << quoted(c.theirs) << "\n";

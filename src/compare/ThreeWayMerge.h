@@ -20,6 +20,7 @@ struct MergeConflict
     QString base;
     QString ours;
     QString theirs;
+    QString label; // the article as people know it: "typ 1 · ARTNR BENÄMNING"
 };
 
 struct MergeResult

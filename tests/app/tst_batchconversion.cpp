@@ -659,9 +659,10 @@ void TestBatchConversion::mergeExitCodes_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::newRow("clean") << "O'Brien" << 0 << "Sammanfogat utan konflikter";
-    QTest::newRow("conflict") << "Lindqvist" << 1
-                              << "KONFLIKT grupp ABCDI060, typ 2 (ABCDI060; 2), fält FABRIKAT: "
-                                 "bas \"O'Brien\", vår \"Öberg\", deras \"Lindqvist\"";
+    QTest::newRow("conflict")
+        << "Lindqvist" << 1
+        << "KONFLIKT grupp ABCDI060, typ 2 · Kontaktor 2 (ABCDI060; 2), fält FABRIKAT: "
+           "bas \"O'Brien\", vår \"Öberg\", deras \"Lindqvist\"";
 }
 
 void TestBatchConversion::mergeExitCodes()

@@ -20,6 +20,14 @@ struct FileDialogRequest
     bool multiSelect = false;
 };
 
+// What a save dialog gave back: the file name and the filter it was chosen under (empty when
+// the dialog does not tell).
+struct SaveChoice
+{
+    QString path;
+    QString filter;
+};
+
 // Every message box, question, input box and file dialog goes through this interface, so the
 // logic runs the same in the window, in batch mode (stderr) and in tests (scripted answers).
 class Prompter
@@ -50,6 +58,11 @@ public:
                                              const QString &initial) = 0;
     virtual QStringList openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
+    // The same with the filter the user chose, for a save whose format that filter decides.
+    virtual SaveChoice saveFileAndFilter(const FileDialogRequest &request)
+    {
+        return {saveFile(request), {}};
+    }
     // Colours are the stored 32-bit value: red in the lowest byte, then green, then blue.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
 

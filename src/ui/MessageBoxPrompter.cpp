@@ -119,6 +119,11 @@ QStringList MessageBoxPrompter::openFile(const FileDialogRequest &request)
 
 QString MessageBoxPrompter::saveFile(const FileDialogRequest &request)
 {
+    return saveFileAndFilter(request).path;
+}
+
+SaveChoice MessageBoxPrompter::saveFileAndFilter(const FileDialogRequest &request)
+{
     QFileDialog dialog(m_parent, request.title, request.initialFolder, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     showFileDetailsInProgramLocale(dialog);
@@ -126,7 +131,7 @@ QString MessageBoxPrompter::saveFile(const FileDialogRequest &request)
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return {dialog.selectedFiles().first(), dialog.selectedNameFilter()};
 }
 
 std::optional<std::uint32_t> MessageBoxPrompter::chooseColour(std::uint32_t initial)

@@ -21,6 +21,7 @@ public:
                                      const QString &initial) override;
     QStringList openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
+    SaveChoice saveFileAndFilter(const FileDialogRequest &request) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
 
 private:

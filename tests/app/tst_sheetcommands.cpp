@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,10 @@ private slots:
     void overviewUpdatesFieldsAcrossGroups();
     void exportFollowsTheChoices_data();
     void exportFollowsTheChoices();
+    void exportWritesTheChosenType_data();
+    void exportWritesTheChosenType();
+    void exportNeverWritesOverTheCatalogue_data();
+    void exportNeverWritesOverTheCatalogue();
 
 private:
     static QString line(const QString &block, const QString &type, const QString &articleNumber,
@@ -392,6 +397,88 @@ void TestSheetCommands::exportFollowsTheChoices()
             read << row.first();
     }
     QCOMPARE(read, firstColumn);
+}
+
+void TestSheetCommands::exportWritesTheChosenType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("xlsx");
+
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString sheet = QStringLiteral("Kalkylblad (*.xlsx)");
+    QTest::newRow("csv, no extension") << "pris" << csv << "pris.csv" << false;
+    QTest::newRow("xlsx, no extension") << "pris" << sheet << "pris.xlsx" << true;
+    QTest::newRow("csv, its extension") << "pris.csv" << csv << "pris.csv" << false;
+    QTest::newRow("csv, other extension") << "pris.xlsx" << csv << "pris.xlsx.csv" << false;
+    QTest::newRow("no filter told, csv name") << "pris.csv"
+                                              << ""
+                                              << "pris.csv" << false;
+    QTest::newRow("no filter told, no extension") << "pris"
+                                                  << ""
+                                                  << "pris.xlsx" << true;
+}
+
+void TestSheetCommands::exportWritesTheChosenType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(bool, xlsx);
+
+    m_prompter->saveFiles.enqueue(m_dir->filePath(typed));
+    m_prompter->saveFilters.enqueue(filter);
+    m_window->dispatch(CommandId::ExportSheet);
+    QPointer<SheetExportDialog> dialog =
+        m_window->findChild<SheetExportDialog *>(QStringLiteral("frmSheetExport"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->separatorChoice()->isVisibleTo(dialog), !xlsx);
+    dialog->accept();
+    QTRY_VERIFY(!dialog);
+    const QString path = m_dir->filePath(written);
+    QTRY_VERIFY(QFile::exists(path));
+    QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->texts().join('\n')));
+    QCOMPARE(QDir(m_dir->path()).entryList({"pris*"}, QDir::Files), QStringList{written});
+    // The content is what the name says: a workbook is a zip, a CSV starts with its headings.
+    const QByteArray bytes = TestFiles::read(path);
+    QCOMPARE(bytes.startsWith("PK"), xlsx);
+    if (!xlsx)
+        QCOMPARE(CsvReader::read(bytes).headings.value(0), QStringLiteral("BL_NAME"));
+}
+
+void TestSheetCommands::exportNeverWritesOverTheCatalogue_data()
+{
+    QTest::addColumn<QString>("file"); // of the open catalogue
+
+    QTest::newRow("link to the database") << "lista.tdb";
+    QTest::newRow("link to the tds") << "lista.tds";
+    QTest::newRow("link to the tdx") << "lista.tdx";
+}
+
+void TestSheetCommands::exportNeverWritesOverTheCatalogue()
+{
+    QFETCH(QString, file);
+
+    const QString target = m_dir->filePath(file);
+    const QString out = m_dir->filePath(QStringLiteral("lank.csv"));
+    QVERIFY(QFile::link(target, out));
+    QMap<QString, QByteArray> before;
+    for (const char *name : {"lista.tdb", "lista.tds", "lista.tdx"})
+        before.insert(name, TestFiles::read(m_dir->filePath(name)));
+
+    m_prompter->saveFiles.enqueue(out);
+    m_prompter->saveFilters.enqueue(QStringLiteral("CSV (*.csv)"));
+    m_window->dispatch(CommandId::ExportSheet);
+    QVERIFY(!m_window->findChild<SheetExportDialog *>(QStringLiteral("frmSheetExport")));
+    QCOMPARE(m_prompter->shown.size(), 1);
+    QCOMPARE(m_prompter->shown.first().icon, MessageIcon::Error);
+    const QString text = m_prompter->lastText();
+    QVERIFY2(text.contains(QFileInfo(out).fileName()) &&
+                 text.contains(QFileInfo(target).fileName()),
+             qPrintable(text));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(TestFiles::read(m_dir->filePath(it.key())), it.value());
 }
 
 QTEST_MAIN(TestSheetCommands)

@@ -51,6 +51,18 @@ bool MessageBoxPrompter::question(MessageIcon icon, const QString &title, const 
     return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageBoxPrompter::questionNoByDefault(MessageIcon icon, const QString &title,
+                                             const QString &text)
+{
+    QMessageBox box(toQt(icon), shownTitle(title), text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nej"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool MessageBoxPrompter::confirm(MessageIcon icon, const QString &title, const QString &text)
 {
     QMessageBox box(toQt(icon), shownTitle(title), text, QMessageBox::Yes | QMessageBox::Cancel,

@@ -13,6 +13,7 @@ public:
 
     void message(MessageIcon icon, const QString &title, const QString &text) override;
     bool question(MessageIcon icon, const QString &title, const QString &text) override;
+    bool questionNoByDefault(MessageIcon icon, const QString &title, const QString &text) override;
     Answer questionWithCancel(MessageIcon icon, const QString &title, const QString &text) override;
     bool confirm(MessageIcon icon, const QString &title, const QString &text) override;
     bool confirmAs(MessageIcon icon, const QString &title, const QString &text,

@@ -34,6 +34,8 @@ private slots:
     void init();
     void cleanup();
     void previewTakeUndoRedo();
+    void removalsTakeATickOfTheirOwn_data();
+    void removalsTakeATickOfTheirOwn();
     void typedFieldNameMapsTheColumn();
     void ticksSurviveAnotherMapping();
     void anotherSheetOfAWorkbook();
@@ -163,6 +165,65 @@ void TestSheetCommands::previewTakeUndoRedo()
     m_window->dispatch(CommandId::Redo);
     QCOMPARE(cell(2, "PRIS"), QStringLiteral("12,00"));
     QVERIFY(m_window->session().isEdited());
+}
+
+void TestSheetCommands::removalsTakeATickOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("tickRemoval");
+    QTest::addColumn<bool>("answer"); // to the question before removing
+    QTest::addColumn<int>("removed");
+
+    QTest::newRow("choose all leaves the missing article") << false << false << 0;
+    QTest::newRow("ticked removal, answered Nej") << true << false << 0;
+    QTest::newRow("ticked removal, answered Ja") << true << true << 1;
+}
+
+void TestSheetCommands::removalsTakeATickOfTheirOwn()
+{
+    QFETCH(bool, tickRemoval);
+    QFETCH(bool, answer);
+    QFETCH(int, removed);
+
+    // A3 is not in the list; X9 is no article.
+    const QString list = writeList(QStringLiteral("pris.csv"),
+                                   "Art.nr;Fabrikat;Pris\r\nA1;Nordel;12,00\r\nA2;Nordel;5,00\r\n"
+                                   "X9;Nordel;1,00\r\n");
+    QPointer<ListUpdateDialog> dialog = runCommand(list);
+    QVERIFY(dialog);
+    ChangePreviewModel *model = dialog->preview()->model();
+    QPushButton *take = dialog->preview()->takeButton();
+    QTest::mouseClick(dialog->preview()->findChild<QPushButton *>("cmdChooseAll"), Qt::LeftButton);
+    QCOMPARE(model->chosenCount(), 2);
+    QCOMPARE(take->text(), QStringLiteral("&Ta in markerade (2 ändras)"));
+    if (tickRemoval) {
+        int row = 0;
+        while (model->proposals().at(model->proposalAt(model->index(row, 0))).kind !=
+               ProposalKind::NotInList)
+            ++row;
+        QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(take->text(), QStringLiteral("&Ta in markerade (2 ändras, 1 tas bort)"));
+    }
+    m_prompter->answers.enqueue(answer);
+    const int rows = m_window->grid().rows();
+    QTest::mouseClick(take, Qt::LeftButton);
+    QCOMPARE(m_prompter->shown.size(), tickRemoval ? 1 : 0);
+    if (tickRemoval) {
+        QVERIFY(m_prompter->lastText().contains("A3"));
+        if (!answer) {
+            // Nej takes nothing at all: the dialog stays with the ticks as they were.
+            QVERIFY(dialog);
+            QCOMPARE(cell(2, "PRIS"), QStringLiteral("10,00"));
+            QCOMPARE(m_window->grid().rows(), rows);
+            return;
+        }
+    }
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(cell(2, "PRIS"), QStringLiteral("12,00"));
+    QCOMPARE(m_window->grid().rows(), rows + 1 - removed); // X9 added
+    bool a3 = false;
+    for (int r = 1; r < m_window->grid().rows(); ++r)
+        a3 = a3 || cell(r, "ARTNR") == QStringLiteral("A3");
+    QCOMPARE(a3, removed == 0);
 }
 
 void TestSheetCommands::typedFieldNameMapsTheColumn()

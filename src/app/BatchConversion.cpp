@@ -96,6 +96,9 @@ int toSheet(const QString &inputPath, const QString &outputPath, const QString &
             Prompter &prompter)
 {
     try {
+        const QString output = QFileInfo(outputPath).absoluteFilePath();
+        SheetExport::refuseOverwriting(
+            output, SheetExport::guardedFiles(QFileInfo(inputPath).absoluteFilePath()));
         const CatalogueSource source(QFileInfo(inputPath).absoluteFilePath(), prompter);
         Database db(source.databasePath(), Database::OpenMode::ReadOnly);
         const FieldList fields = readFieldList(db);
@@ -105,8 +108,7 @@ int toSheet(const QString &inputPath, const QString &outputPath, const QString &
             prompter.error(QStringLiteral("Gruppen %1 finns inte i %2.").arg(group, inputPath));
             return 1;
         }
-        const std::unique_ptr<SheetWriter> writer =
-            makeSheetWriter(QFileInfo(outputPath).absoluteFilePath());
+        const std::unique_ptr<SheetWriter> writer = makeSheetWriter(output);
         NullProgress progress;
         SheetExport::writeCatalogue(db, fields, selection, *writer, progress);
     } catch (const std::exception &e) {

@@ -117,7 +117,10 @@ void CompareController::take(const Proposals &proposals)
 {
     if (m_shownGroup.isEmpty() || m_session.selection() != ArticleSelection::group(m_shownGroup))
         return;
-    if (!m_grid.takeProposals(proposals, QStringLiteral("Ta in från jämförelse")))
+    const QString title = QStringLiteral("Ta in från jämförelse");
+    if (!confirmRemovals(proposals, m_prompter, title))
+        return;
+    if (!m_grid.takeProposals(proposals, title))
         return;
     // The comparison no longer describes the grid: what was taken is done.
     m_view->showProposals(

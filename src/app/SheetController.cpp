@@ -37,12 +37,22 @@ void SheetController::exportSheet()
     // Every row of the view is written, so one still loading is read to its end first.
     if (!m_session.finishLoading())
         return;
-    const QString path = m_prompter.saveFile({QStringLiteral("Exportera till kalkylblad"),
-                                              QStringLiteral("Kalkylblad (*.xlsx);;CSV (*.csv)"),
-                                              QFileInfo(m_session.CurrentDbPath()).absolutePath(),
-                                              QStringLiteral("xlsx")});
-    if (path.isEmpty())
+    const QString title = QStringLiteral("Exportera till kalkylblad");
+    // No default suffix: the dialog would add .xlsx whatever type was chosen.
+    const SaveChoice choice =
+        m_prompter.saveFileAndFilter({title,
+                                      QStringLiteral("Kalkylblad (*.xlsx);;CSV (*.csv)"),
+                                      QFileInfo(m_session.CurrentDbPath()).absolutePath(),
+                                      {}});
+    if (choice.path.isEmpty())
         return;
+    const QString path = sheetPathFor(QFileInfo(choice.path).absoluteFilePath(), choice.filter);
+    try {
+        SheetExport::refuseOverwriting(path, SheetExport::guardedFiles(m_session.CurrentDbPath()));
+    } catch (const AppError &e) {
+        m_prompter.error(e.description(), title);
+        return;
+    }
     const auto selected = m_session.grid().dataSelection();
     const bool rowsSelected = selected && selected->r2 > selected->r1;
     const bool wholeCatalogue = m_session.selection().kind() == ArticleSelection::Kind::Root;
@@ -72,6 +82,8 @@ void SheetController::writeSheet(const QString &path, const SheetExportDialog::O
     Progress &progress = m_session.progress();
     try {
         WaitCursor wait;
+        // Checked again: the file may have been made a link while the options were chosen.
+        SheetExport::refuseOverwriting(path, SheetExport::guardedFiles(m_session.CurrentDbPath()));
         const std::unique_ptr<SheetWriter> writer = makeSheetWriter(path, options.separator);
         if (shown.kind() == ArticleSelection::Kind::Root) {
             const QHash<QString, QString> groups =

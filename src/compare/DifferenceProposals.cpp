@@ -125,7 +125,7 @@ Proposals forGroup(const CatalogueDifferences &differences, const QString &block
             p.kind = ProposalKind::NotInList;
             p.gridRow = rowOf.value(a.oldRowId, 0);
             p.note = QStringLiteral("Finns inte i den andra katalogen");
-            p.chosen = p.gridRow > 0;
+            p.chosen = false; // a removal takes a tick of its own
             break;
         case ArticleDifference::Kind::Added:
             p.kind = ProposalKind::NoArticle;

@@ -20,6 +20,14 @@ struct FileDialogRequest
     bool multiSelect = false;
 };
 
+// What a save dialog gave back: the file name and the filter it was chosen under (empty when
+// the dialog does not tell).
+struct SaveChoice
+{
+    QString path;
+    QString filter;
+};
+
 // Every message box, question, input box and file dialog goes through this interface, so the
 // logic runs the same in the window, in batch mode (stderr) and in tests (scripted answers).
 class Prompter
@@ -31,6 +39,11 @@ public:
     // Yes/No question; true means Yes.
     virtual bool question(MessageIcon icon, const QString &title, const QString &text) = 0;
     // Ja / Nej / Avbryt; closing the box or Escape answers Cancel.
+    // Ja / Nej with Nej the default, for a step that throws something away. True means Ja.
+    virtual bool questionNoByDefault(MessageIcon icon, const QString &title, const QString &text)
+    {
+        return question(icon, title, text);
+    }
     virtual Answer questionWithCancel(MessageIcon icon, const QString &title,
                                       const QString &text) = 0;
     // Ja / Avbryt, for a step that can only go ahead or not; closing or Escape answers Avbryt.
@@ -50,6 +63,11 @@ public:
                                              const QString &initial) = 0;
     virtual QStringList openFile(const FileDialogRequest &request) = 0;
     virtual QString saveFile(const FileDialogRequest &request) = 0;
+    // The same with the filter the user chose, for a save whose format that filter decides.
+    virtual SaveChoice saveFileAndFilter(const FileDialogRequest &request)
+    {
+        return {saveFile(request), {}};
+    }
     // Colours are the stored 32-bit value: red in the lowest byte, then green, then blue.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
 

@@ -114,8 +114,11 @@ void ListUpdateDialog::buildControls(const QStringList &sheets)
 
     m_preview = new ChangePreviewView;
     m_preview->setObjectName(QStringLiteral("changePreview"));
-    connect(m_preview, &ChangePreviewView::takeRequested, this,
-            [this] { emit takeRequested(m_preview->model()->proposals()); });
+    connect(m_preview, &ChangePreviewView::takeRequested, this, [this] {
+        const Proposals &proposals = m_preview->model()->proposals();
+        if (confirmRemovals(proposals, m_prompter, windowTitle()))
+            emit takeRequested(proposals);
+    });
 
     auto *split = new QSplitter;
     split->addWidget(left);

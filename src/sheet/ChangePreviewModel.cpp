@@ -84,7 +84,7 @@ int ChangePreviewModel::chosenCount() const
 void ChangePreviewModel::setAllChosen(bool chosen)
 {
     for (const int i : m_visible)
-        m_proposals[i].chosen = chosen && m_proposals[i].canTake();
+        m_proposals[i].chosen = chosen && tickedByChooseAll(m_proposals[i]);
     if (!m_visible.empty())
         emit dataChanged(index(0, 0), index(int(m_visible.size()) - 1, ColumnCount - 1));
     emit choiceChanged();

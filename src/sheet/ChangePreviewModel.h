@@ -31,7 +31,7 @@ public:
     bool isKindShown(ProposalKind kind) const { return m_shown[size_t(kind)]; }
     int count(ProposalKind kind) const;
     int chosenCount() const;
-    // Ticks or clears every shown article.
+    // Ticks every shown article but those it would remove, or clears every shown one.
     void setAllChosen(bool chosen);
     // The proposal a top-level row stands for; -1 for a field row.
     int proposalAt(const QModelIndex &index) const;

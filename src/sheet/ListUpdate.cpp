@@ -4,6 +4,7 @@
 #include "browse/RowNumbering.h"
 #include "core/AppError.h"
 #include "core/Cp1252.h"
+#include "core/Prompter.h"
 #include "db/Schema.h"
 #include "edit/RowOperations.h"
 
@@ -30,6 +31,56 @@ QString proposalKindName(ProposalKind kind)
         return QStringLiteral("Flyttad");
     }
     return {};
+}
+
+bool tickedByChooseAll(const Proposal &proposal)
+{
+    return proposal.canTake() && proposal.kind != ProposalKind::NotInList;
+}
+
+TakeCounts takeCounts(const Proposals &proposals)
+{
+    TakeCounts counts;
+    for (const Proposal &p : proposals) {
+        if (!p.chosen || !p.canTake())
+            continue;
+        if (p.kind == ProposalKind::NotInList)
+            ++counts.removed;
+        else
+            ++counts.changed;
+    }
+    return counts;
+}
+
+QString takeCaption(const TakeCounts &counts)
+{
+    QStringList parts;
+    if (counts.changed > 0 || counts.removed == 0)
+        parts << QStringLiteral("%1 ändras").arg(counts.changed);
+    if (counts.removed > 0)
+        parts << QStringLiteral("%1 tas bort").arg(counts.removed);
+    return QStringLiteral("&Ta in markerade (%1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+bool confirmRemovals(const Proposals &proposals, Prompter &prompter, const QString &title)
+{
+    const TakeCounts counts = takeCounts(proposals);
+    if (counts.removed == 0)
+        return true;
+    QStringList removed;
+    for (const Proposal &p : proposals) {
+        if (p.chosen && p.canTake() && p.kind == ProposalKind::NotInList)
+            removed << p.label;
+    }
+    const int shown = 10;
+    QString list = QStringList(removed.mid(0, shown)).join(QLatin1Char('\n'));
+    if (removed.size() > shown)
+        list += QStringLiteral("\n... och %1 till").arg(removed.size() - shown);
+    return prompter.questionNoByDefault(
+        MessageIcon::Warning, title,
+        QStringLiteral("%1 artiklar tas bort ur rutnätet:\n%2\n\nTa bort dem?")
+            .arg(counts.removed)
+            .arg(list));
 }
 
 bool changesRows(const Proposals &proposals)

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class Prompter;
+
 // A change offered to the user before anything is written: one article (or one list row) with
 // old -> new per field, each of which can be left out. The list update fills these; a comparison
 // of two catalogues can offer its differences the same way.
@@ -51,3 +53,21 @@ QString proposalKindName(ProposalKind kind);
 
 // Whether taking the chosen proposals adds or removes articles, not only changes fields.
 bool changesRows(const Proposals &proposals);
+
+// Removing an article takes a tick of its own: nothing ticks it by default, nor "Markera alla".
+bool tickedByChooseAll(const Proposal &proposal);
+
+// The ticked proposals that can be taken: those that remove an article, and all others.
+struct TakeCounts
+{
+    int changed = 0;
+    int removed = 0;
+};
+TakeCounts takeCounts(const Proposals &proposals);
+
+// "Ta in markerade (3 ändras, 2 tas bort)", each part only when there is some of it.
+QString takeCaption(const TakeCounts &counts);
+
+// Before ticked removals are taken: asks (Ja / Nej, Nej the default); true to go on. True
+// without asking when nothing would be removed.
+bool confirmRemovals(const Proposals &proposals, Prompter &prompter, const QString &title);

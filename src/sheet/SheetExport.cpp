@@ -2,7 +2,10 @@
 
 #include "browse/ArticleGrid.h"
 #include "browse/ArticleSelection.h"
+#include "core/AppError.h"
+#include "core/Paths.h"
 #include "core/Progress.h"
+#include "core/SafeFile.h"
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "sheet/SheetWriter.h"
@@ -35,6 +38,31 @@ FieldList gridFields(const ArticleGrid &grid)
 }
 
 } // namespace
+
+QStringList guardedFiles(const QString &catalogue)
+{
+    QStringList files{catalogue};
+    // The pair and the database share the name; only a final .tds or .tdb is replaced.
+    QString stem = catalogue;
+    for (const QLatin1String ending : {QLatin1String(".tds"), QLatin1String(".tdb")}) {
+        if (stem.endsWith(ending, Qt::CaseInsensitive))
+            stem.chop(ending.size());
+    }
+    for (const char *ending : {".tdb", ".tds", ".tdx"})
+        files << Paths::siblingOnDisk(stem + QLatin1String(ending));
+    return files;
+}
+
+void refuseOverwriting(const QString &output, const QStringList &guarded)
+{
+    for (const QString &input : guarded) {
+        if (SafeFile::sameFile(output, input))
+            throw AppError(ErrorNumber::PermissionDenied,
+                           QStringLiteral("Kalkylbladet %1 är samma fil som %2 och skulle skriva "
+                                          "över den. Välj ett annat namn. Inget skrevs.")
+                               .arg(output, input));
+    }
+}
 
 QHash<QString, QString> groupDescriptions(Database &db)
 {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -23,6 +24,14 @@ enum class Layout { OneSheet, SheetPerGroup };
 
 // The heading of the group-description column.
 inline const QString kGroupHeading = QStringLiteral("GRUPP");
+
+// The files a sheet made from `catalogue` must never replace: the catalogue itself and the
+// working database and exchange pair beside it (.tdb, .tds, .tdx).
+QStringList guardedFiles(const QString &catalogue);
+
+// Throws AppError naming both files when `output` is, through any link or spelling, one of
+// `guarded`; checked before anything is written.
+void refuseOverwriting(const QString &output, const QStringList &guarded);
 
 // Block name -> description of every group.
 QHash<QString, QString> groupDescriptions(Database &db);

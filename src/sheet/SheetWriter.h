@@ -32,3 +32,8 @@ QChar separatorChar(CsvSeparator separator);
 std::unique_ptr<SheetWriter> makeSheetWriter(const QString &path,
                                              CsvSeparator separator = CsvSeparator::Semicolon);
 bool isXlsxPath(const QString &path);
+
+// The file a sheet saved as `path` under a save dialog's `filter` goes to. The filter's format
+// decides, and its extension is added unless the name already ends in it; without a filter that
+// names .xlsx or .csv the name's own ending decides, .xlsx when it has neither.
+QString sheetPathFor(const QString &path, const QString &filter);

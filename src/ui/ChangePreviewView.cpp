@@ -100,4 +100,8 @@ void ChangePreviewView::updateCounts()
     const int chosen = m_model->chosenCount();
     m_summary->setText(QStringLiteral("%1 markerade").arg(chosen));
     m_take->setEnabled(chosen > 0);
+    const QString caption = chosen > 0 ? takeCaption(takeCounts(m_model->proposals()))
+                                       : QStringLiteral("&Ta in markerade");
+    m_take->setText(caption);
+    m_take->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
 }

@@ -51,6 +51,18 @@ bool MessageBoxPrompter::question(MessageIcon icon, const QString &title, const 
     return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageBoxPrompter::questionNoByDefault(MessageIcon icon, const QString &title,
+                                             const QString &text)
+{
+    QMessageBox box(toQt(icon), shownTitle(title), text, QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nej"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool MessageBoxPrompter::confirm(MessageIcon icon, const QString &title, const QString &text)
 {
     QMessageBox box(toQt(icon), shownTitle(title), text, QMessageBox::Yes | QMessageBox::Cancel,
@@ -119,6 +131,11 @@ QStringList MessageBoxPrompter::openFile(const FileDialogRequest &request)
 
 QString MessageBoxPrompter::saveFile(const FileDialogRequest &request)
 {
+    return saveFileAndFilter(request).path;
+}
+
+SaveChoice MessageBoxPrompter::saveFileAndFilter(const FileDialogRequest &request)
+{
     QFileDialog dialog(m_parent, request.title, request.initialFolder, request.filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     showFileDetailsInProgramLocale(dialog);
@@ -126,7 +143,7 @@ QString MessageBoxPrompter::saveFile(const FileDialogRequest &request)
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return {dialog.selectedFiles().first(), dialog.selectedNameFilter()};
 }
 
 std::optional<std::uint32_t> MessageBoxPrompter::chooseColour(std::uint32_t initial)

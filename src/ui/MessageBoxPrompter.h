@@ -13,6 +13,7 @@ public:
 
     void message(MessageIcon icon, const QString &title, const QString &text) override;
     bool question(MessageIcon icon, const QString &title, const QString &text) override;
+    bool questionNoByDefault(MessageIcon icon, const QString &title, const QString &text) override;
     Answer questionWithCancel(MessageIcon icon, const QString &title, const QString &text) override;
     bool confirm(MessageIcon icon, const QString &title, const QString &text) override;
     bool confirmAs(MessageIcon icon, const QString &title, const QString &text,
@@ -21,6 +22,7 @@ public:
                                      const QString &initial) override;
     QStringList openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
+    SaveChoice saveFileAndFilter(const FileDialogRequest &request) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
 
 private:

@@ -54,6 +54,8 @@ private slots:
     void lossyExportNeedsAllowLossy();
     void toSheetExitCodes_data();
     void toSheetExitCodes();
+    void toSheetNeverWritesOverItsInput_data();
+    void toSheetNeverWritesOverItsInput();
     void readersReadAHalfReplacedPairAsItLastStoodComplete_data();
     void readersReadAHalfReplacedPairAsItLastStoodComplete();
     void scratchFoldersOfKilledRunsAreRemovedByTheNextRun();
@@ -469,6 +471,57 @@ int holdOwner(const QString &folder)
 }
 
 } // namespace
+
+void TestBatchConversion::toSheetNeverWritesOverItsInput_data()
+{
+    QTest::addColumn<QString>("input");   // tds or tdb
+    QTest::addColumn<QString>("guarded"); // the input's file the output reaches: tds, tdx or tdb
+    QTest::addColumn<bool>("viaLink");    // the output is a link to it; else the file itself
+
+    QTest::newRow("link to the database") << "tdb"
+                                          << "tdb" << true;
+    QTest::newRow("link to the tds of a tds") << "tds"
+                                              << "tds" << true;
+    QTest::newRow("link to the tdx of a tds") << "tds"
+                                              << "tdx" << true;
+    QTest::newRow("link to the tdb beside a tds") << "tds"
+                                                  << "tdb" << true;
+    QTest::newRow("link to the tdx beside a tdb") << "tdb"
+                                                  << "tdx" << true;
+    QTest::newRow("a database named like a sheet") << "tdb"
+                                                   << "tdb" << false;
+}
+
+void TestBatchConversion::toSheetNeverWritesOverItsInput()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, guarded);
+    QFETCH(bool, viaLink);
+
+    const QString tds = catalogue();
+    QString tdb = CatalogueFixture::importTds(tds);
+    if (!viaLink) {
+        // Nothing but its name says what a file is: a database may well be called g1.csv.
+        const QString renamed = m_dir->filePath("g1.csv");
+        QVERIFY(QFile::rename(tdb, renamed));
+        tdb = renamed;
+    }
+    const QMap<QString, QString> files{
+        {"tds", tds}, {"tdx", m_dir->filePath("Katalog.tdx")}, {"tdb", tdb}};
+    const QString in = input == "tds" ? tds : tdb;
+    const QString target = files.value(guarded);
+    QString out = target;
+    if (viaLink) {
+        out = m_dir->filePath("lank.csv");
+        QVERIFY(QFile::link(target, out));
+    }
+    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+
+    const Run result = run({"--to-sheet", in, out});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(out) && result.err.contains(target), qPrintable(result.err));
+    QCOMPARE(snapshot(m_dir->path()), before);
+}
 
 void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete_data()
 {

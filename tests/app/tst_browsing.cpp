@@ -614,7 +614,22 @@ void TestBrowsing::comparisonTakesChosenDifferences()
         return values;
     };
     const QStringList types = shown("TYP");
-    view->preview()->takeButton()->click();
+    // The removed article is shown unticked; removing it takes its own tick and a Ja.
+    QPushButton *take = view->preview()->takeButton();
+    QCOMPARE(take->text(), QStringLiteral("&Ta in markerade (2 ändras)"));
+    int removal = 0;
+    while (model->proposals().at(model->proposalAt(model->index(removal, 0))).kind !=
+           ProposalKind::NotInList)
+        ++removal;
+    QVERIFY(model->setData(model->index(removal, 0), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(take->text(), QStringLiteral("&Ta in markerade (2 ändras, 1 tas bort)"));
+    prompter.answers.enqueue(false);
+    take->click();
+    QCOMPARE(prompter.shown.size(), 1);
+    QCOMPARE(shown("TYP"), types);
+    QVERIFY(!window.session().isEdited());
+    prompter.answers.enqueue(true);
+    take->click();
     // The added article at its place, the removed one gone, the maker taken; one step.
     QCOMPARE(shown("TYP"), QStringList({"-", "1", "5", "2"}));
     QCOMPARE(shown("FABRIKAT"), QStringList({"", "Åkerby", "Nordel", "Nordel"}));

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +34,8 @@ private slots:
     void init();
     void cleanup();
     void previewTakeUndoRedo();
+    void removalsTakeATickOfTheirOwn_data();
+    void removalsTakeATickOfTheirOwn();
     void typedFieldNameMapsTheColumn();
     void ticksSurviveAnotherMapping();
     void anotherSheetOfAWorkbook();
@@ -41,6 +44,10 @@ private slots:
     void overviewUpdatesFieldsAcrossGroups();
     void exportFollowsTheChoices_data();
     void exportFollowsTheChoices();
+    void exportWritesTheChosenType_data();
+    void exportWritesTheChosenType();
+    void exportNeverWritesOverTheCatalogue_data();
+    void exportNeverWritesOverTheCatalogue();
 
 private:
     static QString line(const QString &block, const QString &type, const QString &articleNumber,
@@ -158,6 +165,65 @@ void TestSheetCommands::previewTakeUndoRedo()
     m_window->dispatch(CommandId::Redo);
     QCOMPARE(cell(2, "PRIS"), QStringLiteral("12,00"));
     QVERIFY(m_window->session().isEdited());
+}
+
+void TestSheetCommands::removalsTakeATickOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("tickRemoval");
+    QTest::addColumn<bool>("answer"); // to the question before removing
+    QTest::addColumn<int>("removed");
+
+    QTest::newRow("choose all leaves the missing article") << false << false << 0;
+    QTest::newRow("ticked removal, answered Nej") << true << false << 0;
+    QTest::newRow("ticked removal, answered Ja") << true << true << 1;
+}
+
+void TestSheetCommands::removalsTakeATickOfTheirOwn()
+{
+    QFETCH(bool, tickRemoval);
+    QFETCH(bool, answer);
+    QFETCH(int, removed);
+
+    // A3 is not in the list; X9 is no article.
+    const QString list = writeList(QStringLiteral("pris.csv"),
+                                   "Art.nr;Fabrikat;Pris\r\nA1;Nordel;12,00\r\nA2;Nordel;5,00\r\n"
+                                   "X9;Nordel;1,00\r\n");
+    QPointer<ListUpdateDialog> dialog = runCommand(list);
+    QVERIFY(dialog);
+    ChangePreviewModel *model = dialog->preview()->model();
+    QPushButton *take = dialog->preview()->takeButton();
+    QTest::mouseClick(dialog->preview()->findChild<QPushButton *>("cmdChooseAll"), Qt::LeftButton);
+    QCOMPARE(model->chosenCount(), 2);
+    QCOMPARE(take->text(), QStringLiteral("&Ta in markerade (2 ändras)"));
+    if (tickRemoval) {
+        int row = 0;
+        while (model->proposals().at(model->proposalAt(model->index(row, 0))).kind !=
+               ProposalKind::NotInList)
+            ++row;
+        QVERIFY(model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(take->text(), QStringLiteral("&Ta in markerade (2 ändras, 1 tas bort)"));
+    }
+    m_prompter->answers.enqueue(answer);
+    const int rows = m_window->grid().rows();
+    QTest::mouseClick(take, Qt::LeftButton);
+    QCOMPARE(m_prompter->shown.size(), tickRemoval ? 1 : 0);
+    if (tickRemoval) {
+        QVERIFY(m_prompter->lastText().contains("A3"));
+        if (!answer) {
+            // Nej takes nothing at all: the dialog stays with the ticks as they were.
+            QVERIFY(dialog);
+            QCOMPARE(cell(2, "PRIS"), QStringLiteral("10,00"));
+            QCOMPARE(m_window->grid().rows(), rows);
+            return;
+        }
+    }
+    QTRY_VERIFY(!dialog);
+    QCOMPARE(cell(2, "PRIS"), QStringLiteral("12,00"));
+    QCOMPARE(m_window->grid().rows(), rows + 1 - removed); // X9 added
+    bool a3 = false;
+    for (int r = 1; r < m_window->grid().rows(); ++r)
+        a3 = a3 || cell(r, "ARTNR") == QStringLiteral("A3");
+    QCOMPARE(a3, removed == 0);
 }
 
 void TestSheetCommands::typedFieldNameMapsTheColumn()
@@ -392,6 +458,88 @@ void TestSheetCommands::exportFollowsTheChoices()
             read << row.first();
     }
     QCOMPARE(read, firstColumn);
+}
+
+void TestSheetCommands::exportWritesTheChosenType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("xlsx");
+
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    const QString sheet = QStringLiteral("Kalkylblad (*.xlsx)");
+    QTest::newRow("csv, no extension") << "pris" << csv << "pris.csv" << false;
+    QTest::newRow("xlsx, no extension") << "pris" << sheet << "pris.xlsx" << true;
+    QTest::newRow("csv, its extension") << "pris.csv" << csv << "pris.csv" << false;
+    QTest::newRow("csv, other extension") << "pris.xlsx" << csv << "pris.xlsx.csv" << false;
+    QTest::newRow("no filter told, csv name") << "pris.csv"
+                                              << ""
+                                              << "pris.csv" << false;
+    QTest::newRow("no filter told, no extension") << "pris"
+                                                  << ""
+                                                  << "pris.xlsx" << true;
+}
+
+void TestSheetCommands::exportWritesTheChosenType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(bool, xlsx);
+
+    m_prompter->saveFiles.enqueue(m_dir->filePath(typed));
+    m_prompter->saveFilters.enqueue(filter);
+    m_window->dispatch(CommandId::ExportSheet);
+    QPointer<SheetExportDialog> dialog =
+        m_window->findChild<SheetExportDialog *>(QStringLiteral("frmSheetExport"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->separatorChoice()->isVisibleTo(dialog), !xlsx);
+    dialog->accept();
+    QTRY_VERIFY(!dialog);
+    const QString path = m_dir->filePath(written);
+    QTRY_VERIFY(QFile::exists(path));
+    QVERIFY2(m_prompter->shown.isEmpty(), qPrintable(m_prompter->texts().join('\n')));
+    QCOMPARE(QDir(m_dir->path()).entryList({"pris*"}, QDir::Files), QStringList{written});
+    // The content is what the name says: a workbook is a zip, a CSV starts with its headings.
+    const QByteArray bytes = TestFiles::read(path);
+    QCOMPARE(bytes.startsWith("PK"), xlsx);
+    if (!xlsx)
+        QCOMPARE(CsvReader::read(bytes).headings.value(0), QStringLiteral("BL_NAME"));
+}
+
+void TestSheetCommands::exportNeverWritesOverTheCatalogue_data()
+{
+    QTest::addColumn<QString>("file"); // of the open catalogue
+
+    QTest::newRow("link to the database") << "lista.tdb";
+    QTest::newRow("link to the tds") << "lista.tds";
+    QTest::newRow("link to the tdx") << "lista.tdx";
+}
+
+void TestSheetCommands::exportNeverWritesOverTheCatalogue()
+{
+    QFETCH(QString, file);
+
+    const QString target = m_dir->filePath(file);
+    const QString out = m_dir->filePath(QStringLiteral("lank.csv"));
+    QVERIFY(QFile::link(target, out));
+    QMap<QString, QByteArray> before;
+    for (const char *name : {"lista.tdb", "lista.tds", "lista.tdx"})
+        before.insert(name, TestFiles::read(m_dir->filePath(name)));
+
+    m_prompter->saveFiles.enqueue(out);
+    m_prompter->saveFilters.enqueue(QStringLiteral("CSV (*.csv)"));
+    m_window->dispatch(CommandId::ExportSheet);
+    QVERIFY(!m_window->findChild<SheetExportDialog *>(QStringLiteral("frmSheetExport")));
+    QCOMPARE(m_prompter->shown.size(), 1);
+    QCOMPARE(m_prompter->shown.first().icon, MessageIcon::Error);
+    const QString text = m_prompter->lastText();
+    QVERIFY2(text.contains(QFileInfo(out).fileName()) &&
+                 text.contains(QFileInfo(target).fileName()),
+             qPrintable(text));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(TestFiles::read(m_dir->filePath(it.key())), it.value());
 }
 
 QTEST_MAIN(TestSheetCommands)

@@ -38,6 +38,12 @@ QString ScriptedPrompter::saveFile(const FileDialogRequest &request)
     return saveFiles.isEmpty() ? QString() : saveFiles.dequeue();
 }
 
+SaveChoice ScriptedPrompter::saveFileAndFilter(const FileDialogRequest &request)
+{
+    const QString path = saveFile(request);
+    return {path, saveFilters.isEmpty() ? QString() : saveFilters.dequeue()};
+}
+
 std::optional<std::uint32_t> ScriptedPrompter::chooseColour(std::uint32_t initial)
 {
     colourRequests.append(initial);

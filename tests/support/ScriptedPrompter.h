@@ -24,6 +24,7 @@ public:
                                      const QString &initial) override;
     QStringList openFile(const FileDialogRequest &request) override;
     QString saveFile(const FileDialogRequest &request) override;
+    SaveChoice saveFileAndFilter(const FileDialogRequest &request) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
 
     QList<Shown> shown;
@@ -33,6 +34,7 @@ public:
     Answer defaultChoice = Answer::Cancel;
     QQueue<QStringList> openFiles; // for openFile; empty means cancelled
     QQueue<QString> saveFiles;
+    QQueue<QString> saveFilters; // the filter chosen with each saved file; empty when none told
     QQueue<std::optional<QString>> inputs;
     QStringList inputInitials; // the default text of each input box, in order
     QList<FileDialogRequest> fileRequests;

@@ -38,12 +38,12 @@ public:
     virtual void message(MessageIcon icon, const QString &title, const QString &text) = 0;
     // Yes/No question; true means Yes.
     virtual bool question(MessageIcon icon, const QString &title, const QString &text) = 0;
-    // Ja / Nej / Avbryt; closing the box or Escape answers Cancel.
     // Ja / Nej with Nej the default, for a step that throws something away. True means Ja.
     virtual bool questionNoByDefault(MessageIcon icon, const QString &title, const QString &text)
     {
         return question(icon, title, text);
     }
+    // Ja / Nej / Avbryt; closing the box or Escape answers Cancel.
     virtual Answer questionWithCancel(MessageIcon icon, const QString &title,
                                       const QString &text) = 0;
     // Ja / Avbryt, for a step that can only go ahead or not; closing or Escape answers Avbryt.

@@ -29,14 +29,17 @@ QString q(const QString &name)
 
 // OUT and the .tdx beside it replace nothing but a text catalogue given as input (and its own
 // .tdx): never a database, whatever its name and through any link, nor another input.
-void refuseOverwriting(const QString &outputPath, const QList<QPair<QString, QString>> &inputs)
+// Only ours may be replaced, as git's driver does (-o %A): base and theirs are guarded whole.
+void refuseOverwriting(const QString &outputPath, const QList<QPair<QString, QString>> &inputs,
+                       qsizetype replaceable)
 {
     const QString tdxPath = Paths::siblingOnDisk(Paths::tdxPathFor(outputPath));
-    QStringList guarded; // inputs that are no text catalogue
-    for (const auto &[path, tdxOption] : inputs) {
-        if (isDatabaseFile(path))
+    QStringList guarded; // inputs that may not be written over
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        const auto &[path, tdxOption] = inputs.at(i);
+        if (isDatabaseFile(path) || i != replaceable)
             guarded << path;
-        else if (!SafeFile::sameFile(path, outputPath))
+        if (!isDatabaseFile(path) && (i != replaceable || !SafeFile::sameFile(path, outputPath)))
             guarded << describingTdx(path, tdxOption);
     }
     for (const auto &[target, what] :
@@ -139,7 +142,7 @@ QString inLayout(const CatalogueSource &source, const FieldList &layout,
 MergeResult ThreeWayMerge::run(const QString &base, const QString &ours, const QString &theirs,
                                const QString &outputPath)
 {
-    refuseOverwriting(outputPath, {{base, m_baseTdx}, {ours, m_oursTdx}, {theirs, m_theirsTdx}});
+    refuseOverwriting(outputPath, {{base, m_baseTdx}, {ours, m_oursTdx}, {theirs, m_theirsTdx}}, 1);
     const CatalogueSource baseSource(base, m_prompter, m_baseTdx);
     const CatalogueSource oursSource(ours, m_prompter, m_oursTdx);
     const CatalogueSource theirsSource(theirs, m_prompter, m_theirsTdx);

@@ -562,11 +562,17 @@ void TestThreeWayMerge::outputNeverReplacesAnInput_data()
                                                           << "bas.tdx"
                                                           << "ut.tdx"
                                                           << "ut.tdx" << true;
-    QTest::newRow("their text catalogue, as git's driver writes over one") << "deras.tds"
-                                                                           << ""
-                                                                           << ""
-                                                                           << ""
-                                                                           << "" << false;
+    // Git's driver writes over ours (-o %A); base and theirs are never the output.
+    QTest::newRow("their text catalogue") << "deras.tds"
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "" << true;
+    QTest::newRow("a link to the base catalogue") << "länk.tds"
+                                                  << "bas.tds"
+                                                  << ""
+                                                  << ""
+                                                  << "" << true;
 }
 
 void TestThreeWayMerge::outputNeverReplacesAnInput()

@@ -445,20 +445,6 @@ void TestBatchConversion::toSheetExitCodes()
 
 namespace {
 
-// Every file and folder under `folder`, hidden ones included, with the bytes of each file.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        found.insert(QDir(folder).relativeFilePath(info.filePath()),
-                     info.isDir() ? QByteArray("<folder>") : TestFiles::read(info.filePath()));
-    }
-    return found;
-}
-
 // A lock on a folder's owner file, as a live run holds it; -1 when it cannot be taken.
 int holdOwner(const QString &folder)
 {
@@ -515,12 +501,12 @@ void TestBatchConversion::toSheetNeverWritesOverItsInput()
         out = m_dir->filePath("lank.csv");
         QVERIFY(QFile::link(target, out));
     }
-    const QMap<QString, QByteArray> before = snapshot(m_dir->path());
+    const QMap<QString, QByteArray> before = TestFiles::snapshot(m_dir->path());
 
     const Run result = run({"--to-sheet", in, out});
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains(out) && result.err.contains(target), qPrintable(result.err));
-    QCOMPARE(snapshot(m_dir->path()), before);
+    QCOMPARE(TestFiles::snapshot(m_dir->path()), before);
 }
 
 void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete_data()
@@ -570,7 +556,7 @@ void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete()
     int held = -1;
     if (state == "live")
         QVERIFY((held = holdOwner(backup)) >= 0);
-    const QMap<QString, QByteArray> before = snapshot(folder);
+    const QMap<QString, QByteArray> before = TestFiles::snapshot(folder);
 
     const QString out = m_dir->filePath(command == "to-sheet" ? "ut/ut.csv" : "ut/ut.tds");
     QStringList arguments;
@@ -593,7 +579,7 @@ void TestBatchConversion::readersReadAHalfReplacedPairAsItLastStoodComplete()
     const Run result = run(arguments);
     if (held >= 0)
         ::close(held);
-    QCOMPARE(snapshot(folder), before);
+    QCOMPARE(TestFiles::snapshot(folder), before);
     QVERIFY2(!result.err.contains(".backup") && !result.err.contains("kvistbo-"),
              qPrintable(result.err));
     if (state == "live") {

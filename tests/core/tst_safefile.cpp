@@ -27,20 +27,6 @@ QStringList entries(const QString &folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Every file and folder under `folder`, hidden ones included, with the bytes of each file.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        found.insert(QDir(folder).relativeFilePath(info.filePath()),
-                     info.isDir() ? QByteArray("<folder>") : TestFiles::read(info.filePath()));
-    }
-    return found;
-}
-
 // The bytes at a path of a pair's state; a null array for a file that is not there.
 QByteArray contents(const QString &path)
 {
@@ -266,7 +252,7 @@ void TestSafeFile::readerSeesWhatARecoveryPutsBack()
                 TestFiles::write(folder + name, bytes);
         }
     }
-    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    const QMap<QString, QByteArray> before = TestFiles::snapshot(dir.path());
 
     const SafeFile::PairState state = SafeFile::pairState(tds, tdx);
     QCOMPARE(state.kind == SafeFile::PairState::Kind::Interrupted, interrupted);
@@ -275,7 +261,7 @@ void TestSafeFile::readerSeesWhatARecoveryPutsBack()
     const QByteArray seenTdx = contents(state.second);
     QCOMPARE(seenTds, readTds);
     QCOMPARE(seenTdx, readTdx);
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(TestFiles::snapshot(dir.path()), before);
 
     SafeFile::recoverPair(tds, tdx);
     QCOMPARE(contents(tds), seenTds);

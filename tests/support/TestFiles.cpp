@@ -2,7 +2,10 @@
 
 #include "core/Cp1252.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -89,6 +92,20 @@ qint64 finishedProcessId()
     const qint64 id = process.processId();
     process.waitForFinished();
     return id;
+}
+
+// Every file and folder under `folder`, hidden ones included, with the bytes of each file.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        found.insert(QDir(folder).relativeFilePath(info.filePath()),
+                     info.isDir() ? QByteArray("<folder>") : read(info.filePath()));
+    }
+    return found;
 }
 
 } // namespace TestFiles

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,5 +34,8 @@ void clearUserSettings();
 // one, without the program's own declarations: what users already have stored must keep working.
 QString storedSetting(const QString &name, const QString &section = {});
 void storeSetting(const QString &name, const QString &value, const QString &section = {});
+
+// Every file and folder under `folder`, hidden ones included, with the bytes of each file.
+QMap<QString, QByteArray> snapshot(const QString &folder);
 
 } // namespace TestFiles
